@@ -48,8 +48,8 @@ inline Quat IdentityQuat() { return Quat(1, 0, 0, 0); }
 /// lo when x < lo, hi when x > hi, else x. When lo > hi, lo wins.
 template <class T>
 constexpr T Clamp(T x, T lo, T hi) {
-  if (x < lo) return lo;
-  if (x > hi) return hi;
+  if (x > hi) x = hi;
+  if (x < lo) x = lo;
   return x;
 }
 constexpr float Clamp01(float x) { return Clamp(x, 0.0f, 1.0f); }
