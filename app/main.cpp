@@ -1,22 +1,26 @@
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "app/CommandLine.h"
 #include "platform/scene/Scene.h"
 
 int main(int argc, char** argv) {
-  bool headless = false;
-  int frames = 600;
-  std::string scene = "LaunchScene";
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--headless") headless = true;
-    else if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
-    else if (a == "--scene" && i + 1 < argc) scene = argv[++i];
+  std::string error;
+  auto cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!cl) {
+    std::fprintf(stderr, "citydrive: %s\n%s", error.c_str(), CommandLine::Usage());
+    return 2;
   }
+  if (cl->help) {
+    std::fputs(CommandLine::Usage(), stdout);
+    return 0;
+  }
+  platform::Random::InitState(cl->seed);
   platform::World world;
-  world.activeSceneName = scene;
+  world.activeSceneName = cl->scene.empty() ? "LaunchScene" : cl->scene;
+  const int frames = cl->frames >= 0 ? cl->frames : 600;
   world.RunFrames(frames, 1.0f / 60.0f);
-  std::printf("scene: %s\nframes: %d\nheadless: %s\n", scene.c_str(), frames, headless ? "true" : "false");
+  std::printf("scene: %s\nframes: %d\nobjects: %zu\n", world.activeSceneName.c_str(), frames, world.objectCount());
   return 0;
 }
