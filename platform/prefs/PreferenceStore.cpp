@@ -1,0 +1,265 @@
+#include "platform/prefs/PreferenceStore.h"
+
+#include <SDL.h>
+#include <sqlite3.h>
+
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+
+// Stored in the kind column; never renumber, files on players' devices carry these.
+enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
+
+constexpr int kBusyTimeoutMs = 100;
+
+const char* const kStatementSql[] = {
+    "SELECT kind, value FROM prefs WHERE key = ?1",
+    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+    "DELETE FROM prefs WHERE key = ?1",
+    "DELETE FROM prefs",
+};
+
+// WAL with synchronous=NORMAL: a commit has been written to the WAL file before it returns, so
+// killing the process loses nothing; only an OS crash or power cut can drop the latest commits (the
+// file stays consistent), and the main thread never waits for an fsync per preference.
+const char* const kSetupSql =
+    "PRAGMA journal_mode = WAL;"
+    "PRAGMA synchronous = NORMAL;"
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT NOT NULL PRIMARY KEY, kind INTEGER NOT NULL, value);";
+
+// A null pointer would bind SQL NULL, so an empty key or value needs a real empty string.
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  return sqlite3_bind_text64(statement, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC,
+                             SQLITE_UTF8);
+}
+
+// Leaves a cached statement ready for its next use, whichever way the caller returns.
+struct StatementReset {
+  sqlite3_stmt* statement;
+  ~StatementReset() {
+    if (!statement) return;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+  }
+};
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(const std::string& path) : path_(path) {
+  if (path_.empty()) {
+    Log::Error("Preferences: no file to keep them in; settings last for this run only");
+  } else if (OpenFile()) {
+    persistent_ = true;
+    return;
+  }
+  OpenInMemory();
+}
+
+PreferenceStore::~PreferenceStore() { CloseHandle(); }
+
+PreferenceStore::PreferenceStore(PreferenceStore&& other) noexcept
+    : path_(std::move(other.path_)),
+      db_(std::exchange(other.db_, nullptr)),
+      persistent_(std::exchange(other.persistent_, false)) {
+  for (int i = 0; i < kStatementCount; ++i) statements_[i] = std::exchange(other.statements_[i], nullptr);
+}
+
+PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
+  if (this != &other) {
+    CloseHandle();
+    path_ = std::move(other.path_);
+    db_ = std::exchange(other.db_, nullptr);
+    persistent_ = std::exchange(other.persistent_, false);
+    for (int i = 0; i < kStatementCount; ++i) statements_[i] = std::exchange(other.statements_[i], nullptr);
+  }
+  return *this;
+}
+
+std::string PreferenceStore::DefaultPath() {
+  char* dir = SDL_GetPrefPath("CityDrive", "CityDrive");
+  if (!dir) {
+    Log::Error(std::string("Preferences: no user data directory: ") + SDL_GetError());
+    return {};
+  }
+  std::string path = std::string(dir) + "prefs.sqlite";
+  SDL_free(dir);
+  return path;
+}
+
+bool PreferenceStore::OpenFile() {
+  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Reading the schema checks the header before anything is written, so a file that is not a
+    // database is refused untouched.
+    rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSetupSql, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && Prepare()) {
+    if (sqlite3_db_readonly(db_, "main") == 1)
+      Log::Warning("Preferences: " + Quoted(path_) + " is read-only; changes will not be saved");
+    return true;
+  }
+  std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  Log::Error("Preferences: cannot use " + Quoted(path_) + " (" + reason +
+             "); the file is left as it is and settings last for this run only");
+  CloseHandle();
+  return false;
+}
+
+void PreferenceStore::OpenInMemory() {
+  if (sqlite3_open(":memory:", &db_) == SQLITE_OK &&
+      sqlite3_exec(db_, kSetupSql, nullptr, nullptr, nullptr) == SQLITE_OK && Prepare())
+    return;
+  Log::Error("Preferences: no in-memory stand-in either; settings are not kept at all");
+  CloseHandle();
+}
+
+bool PreferenceStore::Prepare() {
+  for (int i = 0; i < kStatementCount; ++i) {
+    if (sqlite3_prepare_v3(db_, kStatementSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr) !=
+        SQLITE_OK)
+      return false;
+  }
+  return true;
+}
+
+void PreferenceStore::CloseHandle() {
+  for (auto& statement : statements_) {
+    sqlite3_finalize(statement);
+    statement = nullptr;
+  }
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+bool PreferenceStore::Find(std::string_view key) const {
+  sqlite3_stmt* select = statements_[kSelect];
+  if (!select) return false;
+  BindText(select, 1, key);
+  int rc = sqlite3_step(select);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE)
+    Log::Error("Preferences: cannot read " + Quoted(key) + " from " + Quoted(path_) + ": " + sqlite3_errmsg(db_));
+  return false;
+}
+
+bool PreferenceStore::Find(std::string_view key, int kind) const {
+  return Find(key) && sqlite3_column_int(statements_[kSelect], 0) == kind;
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+  StatementReset reset{statements_[kSelect]};
+  return Find(key);
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+  StatementReset reset{statements_[kSelect]};
+  if (!Find(key, kInt)) return defaultValue;
+  return sqlite3_column_int(statements_[kSelect], 1);
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+  StatementReset reset{statements_[kSelect]};
+  if (!Find(key, kFloat)) return defaultValue;
+  // SQLite stores NaN as NULL.
+  if (sqlite3_column_type(statements_[kSelect], 1) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+  return static_cast<float>(sqlite3_column_double(statements_[kSelect], 1));
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  StatementReset reset{statements_[kSelect]};
+  if (!Find(key, kString)) return std::string(defaultValue);
+  sqlite3_stmt* select = statements_[kSelect];
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(select, 1))) : std::string();
+}
+
+bool PreferenceStore::Commit(sqlite3_stmt* statement, std::string_view what) {
+  if (!statement) {
+    Log::Error("Preferences: cannot " + std::string(what) + ": no store is open");
+    return false;
+  }
+  if (sqlite3_step(statement) != SQLITE_DONE) {
+    Log::Error("Preferences: cannot " + std::string(what) + " in " + Quoted(path_) + ": " + sqlite3_errmsg(db_));
+    return false;
+  }
+  if (!persistent_) {
+    Log::Error("Preferences: cannot " + std::string(what) + " in " + Quoted(path_) +
+               ": the file is not usable, the change lasts for this run only");
+    return false;
+  }
+  return true;
+}
+
+bool PreferenceStore::SetInt(std::string_view key, int value) {
+  sqlite3_stmt* upsert = statements_[kUpsert];
+  if (upsert) {
+    BindText(upsert, 1, key);
+    sqlite3_bind_int(upsert, 2, kInt);
+    sqlite3_bind_int(upsert, 3, value);
+  }
+  StatementReset reset{upsert};
+  return Commit(upsert, "store " + Quoted(key));
+}
+
+bool PreferenceStore::SetFloat(std::string_view key, float value) {
+  sqlite3_stmt* upsert = statements_[kUpsert];
+  if (upsert) {
+    BindText(upsert, 1, key);
+    sqlite3_bind_int(upsert, 2, kFloat);
+    sqlite3_bind_double(upsert, 3, static_cast<double>(value));
+  }
+  StatementReset reset{upsert};
+  return Commit(upsert, "store " + Quoted(key));
+}
+
+bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  sqlite3_stmt* upsert = statements_[kUpsert];
+  if (upsert) {
+    BindText(upsert, 1, key);
+    sqlite3_bind_int(upsert, 2, kString);
+    BindText(upsert, 3, value);
+  }
+  StatementReset reset{upsert};
+  return Commit(upsert, "store " + Quoted(key));
+}
+
+bool PreferenceStore::DeleteKey(std::string_view key) {
+  sqlite3_stmt* erase = statements_[kDelete];
+  if (erase) BindText(erase, 1, key);
+  StatementReset reset{erase};
+  return Commit(erase, "delete " + Quoted(key));
+}
+
+bool PreferenceStore::DeleteAll() {
+  StatementReset reset{statements_[kDeleteAll]};
+  return Commit(statements_[kDeleteAll], "delete every key");
+}
+
+namespace {
+std::unique_ptr<PreferenceStore> g_store;
+}  // namespace
+
+bool PlayerPrefs::Open(const std::string& path) {
+  g_store.reset();  // let go of the old file before opening the new one, which may be the same
+  g_store = std::make_unique<PreferenceStore>(path);
+  return g_store->IsPersistent();
+}
+
+void PlayerPrefs::Close() { g_store.reset(); }
+
+PreferenceStore& PlayerPrefs::Store() {
+  if (!g_store) g_store = std::make_unique<PreferenceStore>(PreferenceStore::DefaultPath());
+  return *g_store;
+}
+
+}  // namespace platform

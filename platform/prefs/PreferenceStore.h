@@ -1,0 +1,102 @@
+#pragma once
+
+// Player preferences: 32-bit ints, floats and strings under string keys, kept in one SQLite table.
+
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+/// One preferences database. Every Set/Delete is committed before it returns; Save() has nothing left to do.
+///
+/// A key holds one kind of value. Reading it as another kind gives the default (GetInt on a float key
+/// returns defaultValue), the way game engines' preference stores behave.
+///
+/// When the file cannot be used (not a SQLite database, unreadable, no path), the error is logged
+/// naming the file, the file is left exactly as it was, and the store keeps values in memory for this
+/// run only: reads see what this run wrote (else defaults), and every write returns false because
+/// nothing reaches the disk.
+class PreferenceStore {
+ public:
+  /// Opens the database at `path`, creating it when missing.
+  explicit PreferenceStore(const std::string& path);
+  ~PreferenceStore();
+  PreferenceStore(PreferenceStore&& other) noexcept;
+  PreferenceStore& operator=(PreferenceStore&& other) noexcept;
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  /// <user data dir>/prefs.sqlite by the SDL_GetPrefPath convention (org and app "CityDrive"); the
+  /// directory is created. Empty when the platform has no such directory.
+  static std::string DefaultPath();
+
+  const std::string& path() const { return path_; }
+  /// True when writes reach the file; false for the in-memory stand-in described above.
+  bool IsPersistent() const { return persistent_; }
+
+  bool HasKey(std::string_view key) const;
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+
+  /// False (with an error naming the key) when the value was not stored durably: database locked,
+  /// read-only or broken, or the in-memory stand-in. A refused write leaves the old value in place.
+  bool SetInt(std::string_view key, int value);
+  bool SetFloat(std::string_view key, float value);
+  bool SetString(std::string_view key, std::string_view value);
+  /// Same failure rule as the setters; deleting a missing key succeeds.
+  bool DeleteKey(std::string_view key);
+  bool DeleteAll();
+  /// Kept for callers written against engines that batch writes; everything is already committed.
+  void Save() {}
+
+ private:
+  enum Statement { kSelect, kUpsert, kDelete, kDeleteAll, kStatementCount };
+
+  bool OpenFile();
+  void OpenInMemory();
+  bool Prepare();
+  void CloseHandle();
+  /// Runs a prepared write whose parameters are bound; `what` names it in the error ("store 'CarID'").
+  bool Commit(sqlite3_stmt* statement, std::string_view what);
+  /// Steps kSelect onto the row for `key` (optionally only when it holds `kind`); the caller resets it.
+  bool Find(std::string_view key) const;
+  bool Find(std::string_view key, int kind) const;
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* statements_[kStatementCount] = {};
+  bool persistent_ = false;
+};
+
+/// The process-wide store game code talks to: `platform::PlayerPrefs::SetInt("CarID", 2)`.
+/// Opens PreferenceStore::DefaultPath() on first use unless Open() pointed it elsewhere.
+/// Main thread only, like the rest of the frame loop.
+class PlayerPrefs {
+ public:
+  /// Replaces the process-wide store with one at `path` (tests, tools). Returns IsPersistent().
+  static bool Open(const std::string& path);
+  /// Closes the process-wide store; the next call reopens the default path.
+  static void Close();
+  static PreferenceStore& Store();
+
+  static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+  static int GetInt(std::string_view key, int defaultValue = 0) { return Store().GetInt(key, defaultValue); }
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
+    return Store().GetFloat(key, defaultValue);
+  }
+  static std::string GetString(std::string_view key, std::string_view defaultValue = "") {
+    return Store().GetString(key, defaultValue);
+  }
+  static bool SetInt(std::string_view key, int value) { return Store().SetInt(key, value); }
+  static bool SetFloat(std::string_view key, float value) { return Store().SetFloat(key, value); }
+  static bool SetString(std::string_view key, std::string_view value) { return Store().SetString(key, value); }
+  static bool DeleteKey(std::string_view key) { return Store().DeleteKey(key); }
+  static bool DeleteAll() { return Store().DeleteAll(); }
+  static void Save() { Store().Save(); }
+};
+
+}  // namespace platform
