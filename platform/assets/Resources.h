@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <typeinfo>
+
+namespace platform {
+
+class GameObject;
+class World;
+
+/// Loads assets by resource path from <root>/Resources/: "MainCar Assets/MainCar_Settings" is
+/// <root>/Resources/MainCar Assets/MainCar_Settings.json. Data assets are cached for the run (the same
+/// shared pointer on every load); templates are cached per world. Main thread only.
+class Resources {
+ public:
+  /// Reads one asset file of type T; returns nullptr and fills `error` when the file is unusable.
+  template <class T>
+  using LoaderFn = std::function<std::shared_ptr<T>(const std::filesystem::path& file, std::string& error)>;
+
+  /// The assets root (default: the source tree's assets/ folder).
+  static const std::filesystem::path& Root();
+  /// Points the loader at another assets root and forgets every cached asset and template.
+  static void SetRoot(std::filesystem::path root);
+
+  /// The asset of type T at `path`: a registered record parsed from JSON, or whatever the loader registered
+  /// for T reads. nullptr on failure, with one logged error (also put into `error` when given).
+  template <class T>
+  static std::shared_ptr<T> Load(std::string_view path, std::string* error = nullptr) {
+    return std::static_pointer_cast<T>(LoadErased(typeid(T), path, error));
+  }
+  /// Registers how assets of type T are read from files with the given extension (".wav").
+  template <class T>
+  static void RegisterLoader(std::string extension, LoaderFn<T> loader) {
+    RegisterErased(typeid(T), std::move(extension),
+                   [loader = std::move(loader)](const std::filesystem::path& file, std::string& error) {
+                     return std::static_pointer_cast<void>(loader(file, error));
+                   });
+  }
+
+  /// The template root built from <root>/Resources/<path>.json in `world`, cached per world; nullptr on failure.
+  static GameObject* LoadTemplate(World& world, std::string_view path, std::string* error = nullptr);
+
+  /// Forgets cached data assets (holders keep theirs).
+  static void UnloadAll();
+
+  /// Empty when `path` is a usable resource path; otherwise why not (absolute, a ".." step, empty...).
+  static std::string CheckPath(std::string_view path);
+  /// <root>/Resources/<path><extension>, for a path that passed CheckPath.
+  static std::filesystem::path FileFor(std::string_view path, std::string_view extension);
+
+  /// Type-erased Load; `log` false leaves reporting to the caller (nested loads).
+  static std::shared_ptr<void> LoadErased(std::type_index type, std::string_view path, std::string* error,
+                                          bool log = true);
+  /// Bumps on every SetRoot, so per-world caches know to start over.
+  static uint64_t rootGeneration();
+
+ private:
+  using ErasedLoader = std::function<std::shared_ptr<void>(const std::filesystem::path&, std::string&)>;
+  static void RegisterErased(std::type_index type, std::string extension, ErasedLoader loader);
+};
+
+}  // namespace platform

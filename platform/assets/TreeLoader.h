@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/assets/ValueCodec.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Object.h"
+
+namespace platform {
+
+class Transform;
+class World;
+
+/// Builds the objects of one template or scene file inside a template root, so nothing it creates is
+/// alive or visible until the caller takes the tree. Building can be spread over frames (Step); the first
+/// error destroys everything built so far and keeps one message naming file, object, component and field.
+///   Begin() -> Step(budget)... until built() -> Finish() (references) -> Release()
+class TreeLoader {
+ public:
+  enum class Mode {
+    Template,  // the document is the root object; it becomes a template root
+    Scene,     // {"name", "objects": [...]}; the roots are built as children of a holding template
+  };
+
+  /// `file` is the name shown in messages; `rootName` names a template root that has no "name".
+  TreeLoader(World& world, std::string file, nlohmann::json document, Mode mode, std::string rootName = "");
+  ~TreeLoader();
+  TreeLoader(const TreeLoader&) = delete;
+  TreeLoader& operator=(const TreeLoader&) = delete;
+
+  /// Checks the top level and counts the objects to build.
+  bool Begin();
+  /// Builds up to `budget` more objects (a template instance counts as one).
+  bool Step(int budget);
+  /// Every object exists (references may still be unresolved).
+  bool built() const { return begun_ && !failed_ && work_.empty(); }
+  /// Resolves the references collected while building.
+  bool Finish();
+  /// Hands over the finished tree: the template root, or in Scene mode the template holding the scene roots.
+  GameObject* Release();
+
+  /// Fraction of objects built, 0..1.
+  float progress() const;
+  /// The one message of the first error, naming file, object, component and field.
+  const std::string& error() const { return error_; }
+  /// The "name" given in a scene file ("" when absent).
+  const std::string& sceneName() const { return sceneName_; }
+
+ private:
+  struct Work {
+    const nlohmann::json* node;
+    Transform* parent;       // nullptr: the template root itself
+    std::string parentPath;  // object path of the parent ("" at the top)
+    std::string slot;        // "objects[2]" / "children[2]", for nodes that are not objects
+  };
+
+  bool BuildNode(const Work& work);
+  bool ApplyObjectKeys(GameObject& go, const nlohmann::json& node, const std::string& where);
+  bool AddComponents(GameObject& go, const nlohmann::json& list, const std::string& where);
+  bool ApplyOverrides(GameObject& instance, const nlohmann::json& list, const std::string& path);
+  bool ResolveRef(const PendingRef& ref);
+  bool Fail(std::string message);
+  bool FailAt(const std::string& where, const std::string& field, const std::string& message);
+
+  World& world_;
+  std::string file_;
+  std::unique_ptr<nlohmann::json> document_;
+  Mode mode_;
+  Ref<GameObject> root_;
+  std::vector<Work> work_;
+  std::vector<PendingRef> refs_;
+  std::string rootName_;
+  std::string sceneName_;
+  std::string error_;
+  int total_ = 0;
+  int done_ = 0;
+  bool begun_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace platform
