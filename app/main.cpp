@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "platform/assets/SceneLoader.h"
 #include "platform/scene/Scene.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +19,11 @@ int main(int argc, char** argv) {
   }
   platform::Random::InitState(cl->seed);
   platform::World world;
-  world.activeSceneName = cl->scene.empty() ? "LaunchScene" : cl->scene;
+  const std::string scene = cl->scene.empty() ? "LaunchScene" : cl->scene;
+  if (auto loaded = platform::SceneLoader::LoadScene(world, scene); !loaded) {
+    std::fprintf(stderr, "citydrive: %s\n", loaded.error.c_str());
+    return 1;
+  }
   const int frames = cl->frames >= 0 ? cl->frames : 600;
   world.RunFrames(frames, 1.0f / 60.0f);
   std::printf("scene: %s\nframes: %d\nobjects: %zu\n", world.activeSceneName.c_str(), frames, world.objectCount());

@@ -1,0 +1,17 @@
+#include "platform/audio/AudioListener.h"
+
+#include "platform/audio/AudioModule.h"
+#include "platform/scene/World.h"
+
+namespace platform {
+
+void AudioListener::OnEnable() {
+  if (!module_) module_ = &world().Module<AudioModule>();
+  module_->AddListener(*this);
+}
+
+void AudioListener::OnDisable() {
+  if (module_) module_->RemoveListener(*this);
+}
+
+}  // namespace platform
