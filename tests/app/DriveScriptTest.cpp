@@ -1,0 +1,74 @@
+#include "app/DriveScript.h"
+#include "app/DriveSummary.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+std::filesystem::path WriteScript(const std::string& name, const std::string& text) {
+  const auto path = std::filesystem::path(CITYDRIVE_TEST_BINARY_DIR) / name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(DriveScript, BuiltInsAndAScriptFile) {
+  for (const auto& n : DriveScript::BuiltInNames()) EXPECT_TRUE(DriveScript::BuiltIn(n)) << n;
+  std::string err;
+  const auto path = WriteScript("lane.json", R"({"name": "lane", "phases": [
+      {"label": "go", "holdSpeed": 100, "seconds": 20, "untilSpeedAtLeast": 99},
+      {"steer": -0.3, "throttle": 0.5, "seconds": 1.5}]})");
+  auto s = DriveScript::Resolve(path.string(), err);
+  ASSERT_TRUE(s) << err;
+  ASSERT_EQ(s->phases.size(), 2u);
+  EXPECT_EQ(*s->phases[0].holdSpeedKmh, 100.0f);
+  EXPECT_FLOAT_EQ(s->phases[1].steer, -0.3f);
+  EXPECT_FLOAT_EQ(s->totalMaxSeconds(), 21.5f);
+}
+
+TEST(DriveScript, BrokenScriptsNameTheFilePhaseAndField) {
+  struct Case { const char* text; const char* mentions; const char* why; };
+  const Case cases[] = {
+      {"{", "not valid JSON", "syntax"},
+      {R"({"phases": []})", "non-empty", "no phases"},
+      {R"({"phases": [{"throttle": 2, "seconds": 1}]})", "phase 0: field \"throttle\": 2 is outside", "range"},
+      {R"({"phases": [{"throttle": "full", "seconds": 1}]})", "field \"throttle\": expected a number", "type"},
+      {R"({"phases": [{"seconds": 1}, {"throttle": 1}]})", "phase 1: field \"seconds\": missing", "no time bound"},
+      {R"({"phases": [{"seconds": 1, "gas": 1}]})", "unknown field \"gas\"", "typo"},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    const auto path = WriteScript("bad.json", c.text);
+    EXPECT_FALSE(DriveScript::Load(path, err)) << c.why;
+    EXPECT_NE(err.find(c.mentions), std::string::npos) << c.why << ": " << err;
+    EXPECT_NE(err.find("bad.json"), std::string::npos) << c.why;
+  }
+  std::string err;
+  EXPECT_FALSE(DriveScript::Resolve("sprint", err));
+  EXPECT_NE(err.find("unknown drive script 'sprint'"), std::string::npos);
+}
+
+TEST(DriveSummary, FiguresFromATrace) {
+  DriveSummary s;
+  // 0-100 km/h at 10 km/h per second with shifts at 30 and 60, then a brake phase of 40 m.
+  for (int i = 0; i <= 120; ++i) {
+    DriveSample d;
+    d.time = i * 0.1f;
+    d.speedKmh = std::min(100.0f, i * 1.0f) + (i > 100 ? 5.0f : 0.0f);
+    d.gear = d.speedKmh < 30 ? 0 : d.speedKmh < 60 ? 1 : 2;
+    d.phase = i > 110 ? 1 : 0;
+    d.distance = i > 110 ? 100.0f + (i - 111) * 4.0f : 0.0f;
+    d.lateralAccel = 4.905f;
+    s.Add(d);
+  }
+  EXPECT_NEAR(s.ZeroTo100(), 10.0f, 0.05f);
+  EXPECT_FLOAT_EQ(s.TopSpeed(), 105.0f);
+  EXPECT_EQ(s.UpshiftSpeeds(), (std::vector<float>{30.0f, 60.0f}));
+  EXPECT_NEAR(s.BrakeDistance(1), 36.0f, 1e-3f);
+  EXPECT_FALSE(s.ReverseEngaged());
+  EXPECT_NEAR(s.LateralG(0), 0.5f, 1e-3f);
+  EXPECT_LT(s.BrakeDistance(7), 0.0f) << "no such phase";
+}
+
+}  // namespace
