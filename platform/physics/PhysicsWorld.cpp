@@ -6,6 +6,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 
 #include "platform/core/Log.h"
@@ -794,6 +795,9 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   const CastFilter filter{layerMask, triggers == QueryTriggers::Collide, ignoreBody};
   Impl::ClosestRay cb;
   cb.filter = &filter;
+  // Bullet's default ray against convex shapes is off by millimetres (centimetres on large boxes);
+  // the GJK cast is exact, which the suspension needs.
+  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   dynamics().rayTest(ToBt(origin), ToBt(origin + d * reach), cb);
   if (!cb.collider) return false;
   hit.collider = cb.collider;
@@ -819,6 +823,7 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vec
   const CastFilter filter{layerMask, triggers == QueryTriggers::Collide, ignoreBody};
   Impl::AllRays cb;
   cb.filter = &filter;
+  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   cb.out = &out;
   cb.from = ToBt(origin);
   cb.to = ToBt(origin + d * reach);
