@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -60,9 +61,9 @@ class Event {
     ++depth_;
     for (size_t i = 0; i < n; ++i) {
       if (!entries_[i].live) continue;
-      // Copy: the handler may add entries and reallocate the list while it runs.
-      auto fn = entries_[i].fn;
-      fn(args...);
+      // Safe to call in place: the deque keeps entries where they are when handlers add more, and
+      // removed entries are only erased once the outermost raise is over.
+      entries_[i].fn(args...);
     }
     if (--depth_ == 0 && dead_ > 0) Compact();
   }
@@ -113,7 +114,7 @@ class Event {
     dead_ = 0;
   }
 
-  std::vector<Entry> entries_;
+  std::deque<Entry> entries_;
   Id next_ = 0;
   size_t dead_ = 0;
   int depth_ = 0;

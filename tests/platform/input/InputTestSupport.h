@@ -1,0 +1,28 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "platform/input/InputModule.h"
+#include "platform/scene/Scene.h"
+
+namespace platform::testing {
+
+/// Writes `text` to a file under the test binary directory and returns its path.
+inline std::string WriteMapFile(const std::string& name, std::string_view text) {
+  const std::string path = std::string(CITYDRIVE_TEST_BINARY_DIR) + "/" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+/// A world with an input module, stepped in frames of a power-of-two length so eased axis values
+/// come out exact.
+struct InputWorld {
+  static constexpr float kDt = 1.0f / 16.0f;
+  World world;
+  InputModule& input = world.Module<InputModule>();
+  void Frame(int n = 1) { world.RunFrames(n, kDt); }
+};
+
+}  // namespace platform::testing
