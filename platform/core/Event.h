@@ -5,7 +5,6 @@
 #include <deque>
 #include <functional>
 #include <utility>
-#include <vector>
 
 namespace platform {
 
