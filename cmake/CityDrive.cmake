@@ -25,7 +25,8 @@ function(citydrive_test name)
   target_compile_definitions(${name} PRIVATE CITYDRIVE_ASSETS_DIR="${CITYDRIVE_ASSETS_DIR}"
     CITYDRIVE_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   citydrive_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  # Parameter values stay out of test names: some print as raw bytes that change between runs.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
 endfunction()
 

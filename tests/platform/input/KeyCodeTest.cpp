@@ -56,3 +56,21 @@ TEST(InputKeyCodes, GamepadNamesRoundTrip) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Every key's name parses back to the key, including the letter that shares its name with the list's
+// entry macro.
+TEST(InputKeyCode, EveryNameRoundTrips) {
+  for (int i = 1; i < kKeyCodeCount; ++i) {
+    const auto key = static_cast<KeyCode>(i);
+    KeyCode back = KeyCode::None;
+    ASSERT_TRUE(KeyCodeFromName(KeyCodeName(key), back)) << KeyCodeName(key);
+    EXPECT_EQ(back, key) << KeyCodeName(key);
+  }
+  EXPECT_EQ(KeyCodeName(KeyCode::X), "X");
+}
+
+}  // namespace
+}  // namespace platform

@@ -8,11 +8,6 @@ namespace platform {
 namespace {
 
 TEST(UIRender, CanvasesDrawThroughTheRenderersOverlayInTheWindowsCoordinates) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Mesa's llvmpipe leaves 240 bytes from JIT-compiled code that no suppression can name (the
-  // render suite's own window tests show the same); the plain build runs this check.
-  GTEST_SKIP() << "GL stack leak under LeakSanitizer";
-#endif
   World world;
   RenderOptions options;
   options.window.width = 320;
@@ -20,7 +15,7 @@ TEST(UIRender, CanvasesDrawThroughTheRenderersOverlayInTheWindowsCoordinates) {
   options.window.hidden = true;
   options.vsync = false;
   RenderModule& render = RenderModule::Open(world, options);
-  if (!render.ok()) GTEST_SKIP() << "no GL here: " << render.error();
+  ASSERT_TRUE(render.ok()) << "no GL context: " << render.error();
 
   GameObject* canvas = world.CreateObject("HUD");
   canvas->AddComponent<Canvas>();
