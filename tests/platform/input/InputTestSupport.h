@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -11,7 +13,8 @@ namespace platform::testing {
 
 /// Writes `text` to a file under the test binary directory and returns its path.
 inline std::string WriteMapFile(const std::string& name, std::string_view text) {
-  const std::string path = std::string(CITYDRIVE_TEST_BINARY_DIR) + "/" + name;
+  // ctest runs every test in its own process, in parallel: the pid keeps their files apart.
+  const std::string path = std::string(CITYDRIVE_TEST_BINARY_DIR) + "/" + std::to_string(::getpid()) + "_" + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
