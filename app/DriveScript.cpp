@@ -23,7 +23,6 @@ std::optional<DriveScript> DriveScript::BuiltIn(const std::string& name) {
         {.label = "accelerate", .throttle = 1.0f, .maxSeconds = 60.0f, .untilSpeedAtLeastKmh = 100.0f});
     s.phases.push_back({.label = "brake", .brake = 1.0f, .maxSeconds = 30.0f, .untilSpeedAtMostKmh = 0.5f});
   } else if (name == "reverse") {
-    s.phases.push_back({.label = "settle", .maxSeconds = 1.0f});
     s.phases.push_back({.label = "hold brake", .brake = 1.0f, .maxSeconds = 5.0f});
   } else if (name == "circle") {
     s.phases.push_back({.label = "circle", .steer = 0.5f, .holdSpeedKmh = 50.0f, .maxSeconds = 40.0f});

@@ -1,10 +1,46 @@
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/GameTypes.h"
+#include "app/ScriptedDrive.h"
+#include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/audio/AudioModule.h"
+#include "platform/input/InputModule.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Application.h"
+#include "platform/render/DemoScene.h"
+#include "platform/render/RenderModule.h"
 #include "platform/scene/Scene.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kFirstScene = "LaunchScene";
+constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+
+/// The scene asked for, or the first scene; with neither on disk, the lit demo scene.
+bool LoadStartScene(World& world, const CommandLine& cl) {
+  const std::string name = cl.scene.empty() ? kFirstScene : cl.scene;
+  if (cl.scene.empty() && !std::filesystem::exists(SceneLoader::SceneFile(name))) {
+    Log::Info("No " + name + " yet: showing the demo scene.");
+    BuildDemoScene(world);
+    world.activeSceneName = "Demo";
+    return true;
+  }
+  if (auto loaded = SceneLoader::LoadScene(world, name); !loaded) {
+    std::fprintf(stderr, "citydrive: %s\n", loaded.error.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;
@@ -17,15 +53,40 @@ int main(int argc, char** argv) {
     std::fputs(CommandLine::Usage(), stdout);
     return 0;
   }
-  platform::Random::InitState(cl->seed);
-  platform::World world;
-  const std::string scene = cl->scene.empty() ? "LaunchScene" : cl->scene;
-  if (auto loaded = platform::SceneLoader::LoadScene(world, scene); !loaded) {
-    std::fprintf(stderr, "citydrive: %s\n", loaded.error.c_str());
+  Random::InitState(cl->seed);
+  if (!cl->drive.empty()) {
+    if (!cl->headless) std::fprintf(stderr, "citydrive: a scripted drive runs headless\n");
+    return RunScriptedDrive(*cl);
+  }
+  // Headless runs render offscreen with the same renderer (Mesa works without a display).
+  if (cl->headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+  RegisterGameTypes();
+  World world;
+  world.Module<InputModule>().LoadMap((Resources::Root() / "Input" / "InputMap.json").string());
+  world.Module<PhysicsWorld>();
+  world.Module<AudioModule>();
+  RenderOptions options;
+  options.window.width = cl->width;
+  options.window.height = cl->height;
+  options.window.hidden = cl->headless;
+  options.vsync = !cl->headless;
+  options.overlayVisible = !cl->headless;
+  RenderModule& render = RenderModule::Open(world, options);
+  if (!render.ok()) {
+    std::fprintf(stderr, "citydrive: no window: %s\n", render.error().c_str());
     return 1;
   }
-  const int frames = cl->frames >= 0 ? cl->frames : 600;
-  world.RunFrames(frames, 1.0f / 60.0f);
-  std::printf("scene: %s\nframes: %d\nobjects: %zu\n", world.activeSceneName.c_str(), frames, world.objectCount());
+  if (!LoadStartScene(world, *cl)) return 1;
+
+  if (!cl->headless) return Application::Run(world);
+
+  const int frames = cl->frames >= 0 ? cl->frames : 300;
+  world.RunFrames(std::max(frames, 1), kHeadlessFrameTime);
+  if (!cl->screenshot.empty() && !render.Screenshot(cl->screenshot)) return 1;
+  std::printf("scene: %s\nframes: %d\nsimulated_s: %.2f\nobjects: %zu\ndraw_calls: %d\n",
+              world.activeSceneName.c_str(), frames, Time::time(), world.objectCount(),
+              static_cast<int>(render.stats().drawCalls));
+  if (!cl->screenshot.empty()) std::printf("screenshot: %s\n", cl->screenshot.c_str());
   return 0;
 }

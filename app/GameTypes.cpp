@@ -1,0 +1,5 @@
+#include "app/GameTypes.h"
+
+#include "vehicle/RegisterVehicleTypes.h"
+
+void RegisterGameTypes() { RegisterVehicleTypes(); }
