@@ -9,7 +9,7 @@
 #include "app/DriveSummary.h"
 #include "app/GameTypes.h"
 #include "platform/assets/Resources.h"
-#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -124,12 +124,13 @@ std::optional<DriveSummary> RunDrive(const DriveScript& script, const std::strin
   settings->useAutomaticGear = true;
   Time::SetFixedDeltaTime(settings->overrideFixedTimeStep ? settings->fixedTimeStep : 0.02f);
 
+  // A triangle mesh, not a box: casts against very large boxes lose precision, meshes stay exact.
   GameObject* ground = world.CreateObject("Asphalt Test Ground");
-  ground->transform().SetPosition({0, -0.5f, 0});
-  auto* box = ground->AddComponent<BoxCollider>();
-  box->size = {6000, 1, 6000};
-  box->material = Resources::Load<PhysicMaterial>(kAsphalt, &error);
-  if (!box->material) return std::nullopt;
+  auto* mesh = ground->AddComponent<MeshCollider>();
+  constexpr float kHalf = 5000.0f;
+  mesh->SetMesh({{-kHalf, 0, -kHalf}, {kHalf, 0, -kHalf}, {kHalf, 0, kHalf}, {-kHalf, 0, kHalf}}, {0, 2, 1, 0, 3, 2});
+  mesh->material = Resources::Load<PhysicMaterial>(kAsphalt, &error);
+  if (!mesh->material) return std::nullopt;
 
   DriveSummary summary;
   auto* driver = world.CreateObject("Script Driver")->AddComponent<ScriptDriver>();
