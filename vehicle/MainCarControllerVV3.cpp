@@ -302,7 +302,12 @@ void MainCarControllerVV3::FixedUpdate() {
     PresetRelativeTorque();
 
   if (rigid) {
-    if (COM) rigid->SetCenterOfMass(transform().InverseTransformPoint(COM->position()));
+    if (COM) {
+      // A marker right under the root needs no world-space round trip (and its float noise).
+      const Vec3 local = COM->parent() == &transform() ? COM->localPosition()
+                                                       : transform().InverseTransformPoint(COM->position());
+      rigid->SetCenterOfMass(local);
+    }
     rigid->AddRelativeForce(Vec3(0, -1, 0) * (speed * downForce));
   }
 }

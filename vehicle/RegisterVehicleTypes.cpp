@@ -7,11 +7,12 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixerGroup.h"
 #include "platform/input/KeyCode.h"
-#include "platform/physics/BoxCollider.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/physics/WheelCollider.h"
 #include "platform/physics/WheelFrictionCurve.h"
+#include "platform/render/RenderTypes.h"
 #include "vehicle/BehaviorType.h"
 #include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_ChangableWheels.h"
@@ -100,20 +101,6 @@ void RegisterKeyNames() {
 
 void RegisterRecords() {
   TypeRegistry& r = TypeRegistry::Get();
-  if (!r.Find<PhysicMaterial>())
-    r.Record<PhysicMaterial>("PhysicMaterial")
-        .Field("name", &PhysicMaterial::name)
-        .Field("dynamicFriction", &PhysicMaterial::dynamicFriction)
-        .Field("staticFriction", &PhysicMaterial::staticFriction)
-        .Field("bounciness", &PhysicMaterial::bounciness);
-  if (!r.Find<WheelFrictionCurve>())
-    r.Record<WheelFrictionCurve>("WheelFrictionCurve")
-        .Field("extremumSlip", &WheelFrictionCurve::extremumSlip)
-        .Field("extremumValue", &WheelFrictionCurve::extremumValue)
-        .Field("asymptoteSlip", &WheelFrictionCurve::asymptoteSlip)
-        .Field("asymptoteValue", &WheelFrictionCurve::asymptoteValue)
-        .Field("stiffness", &WheelFrictionCurve::stiffness);
-
   r.Record<BehaviorType>("BehaviorType")
       .Field("behaviorName", &BehaviorType::behaviorName)
       .Field("steeringHelper", &BehaviorType::steeringHelper)
@@ -304,52 +291,6 @@ void RegisterRecords() {
       .Field("speedThreshold", &V::ConfigureVehicleSubsteps::speedThreshold)
       .Field("stepsBelowThreshold", &V::ConfigureVehicleSubsteps::stepsBelowThreshold)
       .Field("stepsAboveThreshold", &V::ConfigureVehicleSubsteps::stepsAboveThreshold);
-}
-
-// The physics components a vehicle template is made of, for as long as the physics layer does not
-// register them itself; a registration already made is left alone.
-void RegisterPhysicsComponents() {
-  TypeRegistry& r = TypeRegistry::Get();
-  if (!r.Find<RigidBody>())
-    r.Component<RigidBody>("RigidBody")
-        .Property("mass", &RigidBody::mass, &RigidBody::SetMass)
-        .Field("drag", &RigidBody::drag)
-        .Field("angularDrag", &RigidBody::angularDrag)
-        .Field("maxAngularVelocity", &RigidBody::maxAngularVelocity)
-        .Field("useGravity", &RigidBody::useGravity)
-        .Field("detectCollisions", &RigidBody::detectCollisions)
-        .Field("continuousCollision", &RigidBody::continuousCollision);
-  if (!r.Find<BoxCollider>())
-    r.Component<BoxCollider>("BoxCollider")
-        .Field("center", &BoxCollider::center)
-        .Field("size", &BoxCollider::size)
-        .Field("isTrigger", &BoxCollider::isTrigger)
-        .Property(
-            "material",
-            [](const BoxCollider& c) {
-              return AssetRef<PhysicMaterial>{"", c.material};
-            },
-            [](BoxCollider& c, const AssetRef<PhysicMaterial>& m) { c.material = m.asset; });
-  if (!r.Find<WheelCollider::Spring>())
-    r.Record<WheelCollider::Spring>("WheelCollider.Spring")
-        .Field("spring", &WheelCollider::Spring::spring)
-        .Field("damper", &WheelCollider::Spring::damper)
-        .Field("targetPosition", &WheelCollider::Spring::targetPosition);
-  if (!r.Find<WheelCollider>()) {
-    r.EnumValues<WheelCollider::CastMode>(
-        {{"Ray", WheelCollider::CastMode::Ray}, {"Sphere", WheelCollider::CastMode::Sphere}});
-    r.Component<WheelCollider>("WheelCollider")
-        .Field("radius", &WheelCollider::radius)
-        .Field("mass", &WheelCollider::mass)
-        .Field("suspensionDistance", &WheelCollider::suspensionDistance)
-        .Field("suspensionSpring", &WheelCollider::suspensionSpring)
-        .Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance)
-        .Field("wheelDampingRate", &WheelCollider::wheelDampingRate)
-        .Field("forwardFriction", &WheelCollider::forwardFriction)
-        .Field("sidewaysFriction", &WheelCollider::sidewaysFriction)
-        .Field("center", &WheelCollider::center)
-        .Field("castMode", &WheelCollider::castMode);
-  }
 }
 
 void RegisterComponents() {
@@ -558,9 +499,12 @@ void RegisterComponents() {
 }  // namespace
 
 void RegisterVehicleTypes() {
+  // The platform types first: vehicle records and templates are made of them.
+  RegisterPhysicsTypes();
+  RegisterRenderTypes();
+  RegisterAudioTypes();
   RegisterEnums();
   RegisterKeyNames();
   RegisterRecords();
-  RegisterPhysicsComponents();
   RegisterComponents();
 }

@@ -248,6 +248,10 @@ void RigidBody::SetCenterOfMass(const Vec3& local) {
     Log::Error("RigidBody on '" + gameObject().name + "': the centre of mass must be finite; it is unchanged.");
     return;
   }
+  // Game code re-applies its marker every step through a world-space round trip, which far from the
+  // origin carries float noise of a tenth of a millimetre; moving the compound for that would rebuild
+  // the body and its wheels' load shares every step. A millimetre is below anything a car can feel.
+  if (comExplicit_ && SqrMagnitude(local - com_) < 1e-6f) return;
   comExplicit_ = true;
   MoveComTo(local);
 }
