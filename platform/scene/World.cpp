@@ -367,8 +367,9 @@ void World::DestroyObjectNow(GameObject& go) {
   if (go.destroyed_) return;
   go.destroyed_ = true;
   go.pendingDestroy_ = true;
-  // Children first, last child first, so every object is torn down before its parent.
-  while (!go.transform_.children_.empty()) DestroyObjectNow(go.transform_.children_.back()->gameObject());
+  // The object's own components go first, so an OnDestroy can still move a child out of the tree
+  // (a vehicle hands its camera rig back to the scene) and that child survives. Their memory stays
+  // until the object is released, so children torn down next can still reach them.
   for (size_t i = go.components_.size(); i-- > 0;) {
     Component& c = *go.components_[i];
     if (c.destroying_) continue;
@@ -378,6 +379,8 @@ void World::DestroyObjectNow(GameObject& go) {
     CancelTimers(&c);
     if (c.awoken_ && c.HasHook(kHookOnDestroy)) c.OnDestroy();
   }
+  // Then whatever is still below it, last child first.
+  while (!go.transform_.children_.empty()) DestroyObjectNow(go.transform_.children_.back()->gameObject());
   ReleaseObject(go);
 }
 

@@ -48,7 +48,7 @@ TEST_F(Destroying, EndOfFrameDelayedAndImmediate) {
   EXPECT_EQ(world.objectCount(), 0u);
 }
 
-TEST_F(Destroying, ChildrenGoFirstAndEveryHookRunsOnce) {
+TEST_F(Destroying, ParentHooksRunFirstAndEveryHookRunsOnce) {
   GameObject* root = world.CreateObject("Root");
   GameObject* kid = world.CreateObject("Kid", &root->transform());
   root->AddComponent<Noisy>("root");
@@ -57,7 +57,31 @@ TEST_F(Destroying, ChildrenGoFirstAndEveryHookRunsOnce) {
   world.Destroy(root);  // twice is harmless
   world.Destroy(kid);
   world.Frame(0.016f);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"kid.OnDisable", "kid.OnDestroy", "root.OnDisable", "root.OnDestroy"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"root.OnDisable", "root.OnDestroy", "kid.OnDisable", "kid.OnDestroy"}));
+}
+
+// A vehicle hands its camera rig back to the scene from OnDestroy; the rig must outlive it.
+class Rescuer : public Component {
+ public:
+  Ref<Transform> keep;
+  void OnDestroy() override {
+    if (keep) keep->SetParent(nullptr, true);
+  }
+};
+
+TEST_F(Destroying, ChildMovedOutInTheParentsOnDestroySurvives) {
+  GameObject* car = world.CreateObject("Car");
+  GameObject* rig = world.CreateObject("Rig", &car->transform());
+  GameObject* wheel = world.CreateObject("Wheel", &car->transform());
+  car->AddComponent<Rescuer>()->keep = &rig->transform();
+  rig->AddComponent<Noisy>("rig");
+  Ref<GameObject> rrig = rig, rwheel = wheel;
+  world.Destroy(car);
+  world.Frame(0.016f);
+  EXPECT_TRUE(rrig);
+  EXPECT_FALSE(rwheel);
+  EXPECT_EQ(rig->transform().parent(), nullptr);
+  EXPECT_TRUE(g_log.empty()) << "the rescued rig was never torn down";
 }
 
 TEST_F(Destroying, ComponentAloneLeavesItsObject) {
