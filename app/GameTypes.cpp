@@ -1,5 +1,8 @@
 #include "app/GameTypes.h"
 
+#include "app/DriveInfoOverlay.h"
+#include "platform/assets/TypeRegistry.h"
+
 #include "camera/RegisterCameraTypes.h"
 #include "scene/MainCar_SceneManager.h"
 #include "scene/RegisterSceneTypes.h"
@@ -9,5 +12,6 @@ void RegisterGameTypes() {
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterSceneTypes();
+  platform::TypeRegistry::Get().Component<DriveInfoOverlay>("DriveInfoOverlay");
   MainCar_SceneManager::ConnectFacade();
 }

@@ -7,6 +7,9 @@
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
 #include "app/ScriptedDrive.h"
+#include "camera/MainCar_Camera.h"
+#include "vehicle/MainCar_InputManager.h"
+#include "vehicle/MainCar_Settings.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/AudioModule.h"
@@ -38,6 +41,39 @@ bool LoadStartScene(World& world, const CommandLine& cl) {
     return false;
   }
   return true;
+}
+
+/// --shots: drives the player car forward a few seconds, then writes one PNG per camera view.
+int WriteCameraShots(World& world, RenderModule& render, const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  world.Frame(kHeadlessFrameTime);  // a loaded scene is swapped in at the end of a frame
+  auto* rig = world.FindObjectOfType<MainCar_Camera>();
+  if (!rig) {
+    std::fprintf(stderr, "citydrive: the scene has no MainCar_Camera to take shots with\n");
+    return 1;
+  }
+  if (MainCar_Settings* settings = MainCar_Settings::Instance())
+    settings->controllerType = MainCar_Settings::ControllerType::Custom;  // the tool works the pedals
+  auto drive = [&](int frames, float throttle) {
+    for (int i = 0; i < frames; ++i) {
+      MainCar_InputManager::GetInputs().SetInput(throttle, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+      world.Frame(kHeadlessFrameTime);
+    }
+  };
+  drive(180, 0.6f);
+  using Mode = MainCar_Camera::CameraMode;
+  const std::pair<Mode, const char*> views[] = {{Mode::TPS, "TPS"},   {Mode::FPS, "FPS"},
+                                                {Mode::WHEEL, "WHEEL"}, {Mode::FIXED, "FIXED"},
+                                                {Mode::CINEMATIC, "CINEMATIC"}, {Mode::TOP, "TOP"}};
+  for (const auto& [mode, name] : views) {
+    rig->ChangeCamera(mode);
+    drive(45, 0.3f);
+    const std::string file = (std::filesystem::path(dir) / (std::string(name) + ".png")).string();
+    if (!render.Screenshot(file)) return 1;
+    std::printf("shot: %s (%s view%s)\n", file.c_str(), name, rig->cameraMode == mode ? "" : ", fell back to TPS");
+  }
+  return 0;
 }
 
 }  // namespace
@@ -80,6 +116,7 @@ int main(int argc, char** argv) {
   if (!LoadStartScene(world, *cl)) return 1;
 
   if (!cl->headless) return Application::Run(world);
+  if (!cl->shotsDir.empty()) return WriteCameraShots(world, render, cl->shotsDir);
 
   const int frames = cl->frames >= 0 ? cl->frames : 300;
   world.RunFrames(std::max(frames, 1), kHeadlessFrameTime);

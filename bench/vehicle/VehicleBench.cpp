@@ -22,6 +22,7 @@
 #include "vehicle/MainCar_GroundMaterials.h"
 #include "vehicle/MainCar_InputManager.h"
 #include "vehicle/MainCar_Settings.h"
+#include "camera/RegisterCameraTypes.h"
 #include "vehicle/RegisterVehicleTypes.h"
 
 namespace {
@@ -62,6 +63,7 @@ class Drive {
   Drive() {
     Time::Reset();
     RegisterVehicleTypes();
+    RegisterCameraTypes();  // the shipped cars carry camera anchors
     world_ = std::make_unique<World>();
     world_->Module<PhysicsWorld>();
     input_ = &world_->Module<InputModule>();

@@ -12,6 +12,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/WavFile.h"
 
@@ -45,6 +46,7 @@ void RegisterAudioTypes() {
 
   TypeRegistry& r = TypeRegistry::Get();
   r.EnumValues<AudioRolloffMode>({{"Logarithmic", AudioRolloffMode::Logarithmic}, {"Linear", AudioRolloffMode::Linear}});
+  r.Component<AudioListener>("AudioListener");
   r.Component<AudioSource>("AudioSource")
       .Property(
           "clip", [](const AudioSource& s) { return AssetRef<AudioClip>{"", s.clip}; },

@@ -104,7 +104,13 @@ void RegisterRenderTypes() {
                                   {"SolidColor", CameraClearFlags::SolidColor},
                                   {"Depth", CameraClearFlags::Depth},
                                   {"Nothing", CameraClearFlags::Nothing}});
+  r.Record<Camera::ViewRect>("Camera.ViewRect")
+      .Field("x", &Camera::ViewRect::x)
+      .Field("y", &Camera::ViewRect::y)
+      .Field("width", &Camera::ViewRect::width)
+      .Field("height", &Camera::ViewRect::height);
   r.Component<Camera>("Camera")
+      .Field("rect", &Camera::rect)
       .Field("fieldOfView", &Camera::fieldOfView)
       .Field("orthographic", &Camera::orthographic)
       .Field("orthographicSize", &Camera::orthographicSize)

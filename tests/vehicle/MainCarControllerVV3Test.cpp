@@ -16,6 +16,7 @@
 #include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_DemoVehicles.h"
 #include "vehicle/MainCar_InputManager.h"
+#include "camera/RegisterCameraTypes.h"
 #include "vehicle/RegisterVehicleTypes.h"
 
 using namespace platform;
@@ -117,6 +118,7 @@ TEST_F(VehicleController, SpawnAndDestroyEventsAnnounceThePlayerVehicle) {
 
 TEST_F(VehicleController, ShippedVehicleTemplatesLoadWireThemselvesAndDrive) {
   RegisterVehicleTypes();
+  RegisterCameraTypes();  // the shipped cars carry hood and wheel camera anchors
   MainCar_DemoVehicles* demo = MainCar_DemoVehicles::Instance();
   ASSERT_NE(demo, nullptr);
   ASSERT_FALSE(demo->vehicles.empty());

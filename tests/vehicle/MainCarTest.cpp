@@ -28,6 +28,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTypes.h"
 #include "vehicle/MainCar.h"
+#include "camera/RegisterCameraTypes.h"
 #include "vehicle/RegisterVehicleTypes.h"
 
 namespace {
@@ -479,6 +480,7 @@ class SmallHatchback : public MainCarFacade {
   void SetUp() override {
     MainCarFacade::SetUp();
     RegisterVehicleTypes();
+    RegisterCameraTypes();  // the shipped cars carry hood and wheel camera anchors
     GameObject* tpl = Resources::LoadTemplate(world, "0_Car");
     ASSERT_NE(tpl, nullptr);
     vehicleTemplate = tpl->GetComponent<MainCarControllerVV3>();

@@ -1,0 +1,36 @@
+#include "app/DriveInfoOverlay.h"
+
+#include <cstdio>
+
+#include <imgui.h>
+
+#include "platform/render/RenderModule.h"
+#include "scene/MainCar_SceneManager.h"
+#include "vehicle/MainCarControllerVV3.h"
+
+using namespace platform;
+
+void DriveInfoOverlay::OnEnable() {
+  auto* render = world().GetModule<RenderModule>();
+  if (!render) return;
+  drawer_ = render->AddOverlayDrawer([](ImDrawList* list) {
+    auto* manager = MainCar_SceneManager::Instance();
+    const MainCarControllerVV3* car = manager ? manager->activePlayerVehicle.get() : nullptr;
+    if (!car) return;
+    char text[96];
+    const char* gear = car->direction == -1 ? "R" : car->NGear ? "N" : nullptr;
+    if (gear)
+      std::snprintf(text, sizeof text, "%3.0f km/h   gear %s   %4.0f rpm", car->speed, gear, car->engineRPM);
+    else
+      std::snprintf(text, sizeof text, "%3.0f km/h   gear %d   %4.0f rpm", car->speed, car->currentGear + 1,
+                    car->engineRPM);
+    list->AddRectFilled(ImVec2(12, 12), ImVec2(300, 40), IM_COL32(0, 0, 0, 140), 4.0f);
+    list->AddText(ImVec2(22, 18), IM_COL32(255, 255, 255, 255), text);
+  });
+}
+
+void DriveInfoOverlay::OnDisable() {
+  if (drawer_ < 0) return;
+  if (auto* render = world().GetModule<RenderModule>()) render->RemoveOverlayDrawer(drawer_);
+  drawer_ = -1;
+}
