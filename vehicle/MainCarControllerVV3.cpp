@@ -613,7 +613,7 @@ void MainCarControllerVV3::DetachTrailer() {
 
 void MainCarControllerVV3::CheckBehavior() { MainCar_Core::SetBehavior(*this); }
 
-// ---- hooks of the vehicle audio, damage and assists (filled by those parts) ----
+// ---- hooks of the vehicle audio and damage (filled by those parts) ----
 
 void MainCarControllerVV3::CreateAudios() {}
 void MainCarControllerVV3::EngineSounds() {}
@@ -621,11 +621,159 @@ void MainCarControllerVV3::Audio() {}
 void MainCarControllerVV3::ReversingSound() {}
 void MainCarControllerVV3::InitDamage() {}
 void MainCarControllerVV3::Repair() {}
-void MainCarControllerVV3::OtherVisuals() {}
-void MainCarControllerVV3::AntiRollBars() {}
-void MainCarControllerVV3::DriftVariables() {}
-void MainCarControllerVV3::SteerHelper() {}
-void MainCarControllerVV3::TractionHelper() {}
-void MainCarControllerVV3::AngularDragHelper() {}
-void MainCarControllerVV3::ESPCheck(float) {}
-void MainCarControllerVV3::PresetRelativeTorque() {}
+
+// ---- steering and driving assists ----
+
+void MainCarControllerVV3::OtherVisuals() {
+  Transform* model = SteeringWheel.get();
+  if (!model) return;
+  // A zero rotation means nothing is stored yet: the model's authored pose becomes the straight-ahead one.
+  if (EulerAngles(orgSteeringWheelRot) == Vec3(0.0f)) orgSteeringWheelRot = model->localRotation();
+  Vec3 axis = kRight;
+  if (steeringWheelRotateAround == SteeringWheelRotateAround::YAxis) axis = kUp;
+  if (steeringWheelRotateAround == SteeringWheelRotateAround::ZAxis) axis = kForward;
+  model->SetLocalRotation(orgSteeringWheelRot *
+                          AngleAxis(steerInput * steerAngle * -steeringWheelAngleMultiplier, axis));
+}
+
+namespace {
+
+// Suspension travel, 0 fully compressed .. 1 fully extended (and 1 in the air).
+float WheelTravel(const Main_WheelCollider& wheel) {
+  const WheelCollider* wc = wheel.wheelCollider();
+  if (!wheel.isGrounded || !wc || wc->suspensionDistance <= 0.0f) return 1.0f;
+  const float y = wheel.transform().InverseTransformPoint(wheel.wheelHit.point).y;
+  return (-y - wc->radius) / wc->suspensionDistance;
+}
+
+// Pushes the body along the wheel's up axis at the wheel; only a wheel on the ground can push.
+void PushAtWheel(RigidBody& body, const Main_WheelCollider& wheel, float force) {
+  if (!wheel.isGrounded) return;
+  const Transform& t = wheel.transform();
+  body.AddForceAtPosition(t.up() * force, t.position());
+}
+
+}  // namespace
+
+void MainCarControllerVV3::AntiRollBars() {
+  Main_WheelCollider* fl = FrontLeftWheelCollider.get();
+  Main_WheelCollider* fr = FrontRightWheelCollider.get();
+  Main_WheelCollider* rl = RearLeftWheelCollider.get();
+  Main_WheelCollider* rr = RearRightWheelCollider.get();
+  RigidBody* body = rigid.get();
+  if (!fl || !fr || !rl || !rr || !body) return;
+  const float travelFL = WheelTravel(*fl);
+  const float travelFR = WheelTravel(*fr);
+  const float travelRL = WheelTravel(*rl);
+  const float travelRR = WheelTravel(*rr);
+
+  // Front axle, rear axle, then the left and the right side front to rear.
+  const float front = (travelFL - travelFR) * antiRollFrontHorizontal;
+  PushAtWheel(*body, *fl, -front);
+  PushAtWheel(*body, *fr, front);
+  const float rear = (travelRL - travelRR) * antiRollRearHorizontal;
+  PushAtWheel(*body, *rl, -rear);
+  PushAtWheel(*body, *rr, rear);
+  const float left = (travelFL - travelRL) * antiRollVertical;
+  PushAtWheel(*body, *fl, -left);
+  PushAtWheel(*body, *rl, left);
+  const float right = (travelFR - travelRR) * antiRollVertical;
+  PushAtWheel(*body, *fr, -right);
+  PushAtWheel(*body, *rr, right);
+}
+
+void MainCarControllerVV3::DriftVariables() {
+  const float slip = RearRightWheelCollider ? RearRightWheelCollider->wheelHit.sidewaysSlip : 0.0f;
+  driftingNow = std::fabs(slip) > 0.25f;
+  driftAngle = speed > 10.0f ? slip * 0.75f : 0.0f;
+}
+
+void MainCarControllerVV3::SteerHelper() {
+  // The markers are made once, on the first step with the helper on; that step does nothing else.
+  if (!steeringDirection || !velocityDirection) {
+    if (!steeringDirection) {
+      GameObject* marker = world().CreateObject("Steering Direction", &transform());
+      marker->transform().SetLocalPosition(Vec3(1.0f, 2.0f, 0.0f));
+      marker->transform().SetLocalScale(Vec3(0.1f, 0.1f, 3.0f));
+      steeringDirection = &marker->transform();
+    }
+    if (!velocityDirection) {
+      GameObject* marker = world().CreateObject("Velocity Direction", &transform());
+      marker->transform().SetLocalPosition(Vec3(-1.0f, 2.0f, 0.0f));
+      marker->transform().SetLocalScale(Vec3(0.1f, 0.1f, 3.0f));
+      velocityDirection = &marker->transform();
+    }
+    return;
+  }
+  RigidBody* body = rigid.get();
+  if (!body) return;
+  // A wheel without contact suspends the helper, yaw memory included.
+  for (const auto& w : allWheelColliders)
+    if (w && w->wheelHit.normal == Vec3(0.0f)) return;
+
+  const float dt = Time::fixedDeltaTime();
+  const float forwardVelocity = transform().InverseTransformDirection(body->velocity()).z;
+  velocityAngle = body->angularVelocity().y * Clamp(forwardVelocity, -1.0f, 1.0f) * 57.29578f;
+
+  Transform& velocityMarker = *velocityDirection;
+  Transform& steeringMarker = *steeringDirection;
+  velocityMarker.SetLocalRotation(
+      Blend(velocityMarker.localRotation(), AngleAxis(Clamp(velocityAngle / 3.0f, -45.0f, 45.0f), kUp), 20.0f * dt));
+  const WheelCollider* frontLeft = FrontLeftWheelCollider ? FrontLeftWheelCollider->wheelCollider() : nullptr;
+  steeringMarker.SetLocalRotation(AngleAxis(frontLeft ? frontLeft->steerAngle : 0.0f, kUp));
+
+  const Quat& steering = steeringMarker.localRotation();
+  const Quat& velocity = velocityMarker.localRotation();
+  const float dot = std::fabs(glm::dot(steering, velocity));
+  float gap = dot > 0.999999f ? 0.0f : 2.0f * std::acos(std::min(dot, 1.0f)) * 57.29578f;
+  if (!(steering.y > velocity.y)) gap = -gap;
+  body->AddRelativeTorque(
+      Vec3(0.0f, gap * Clamp(forwardVelocity, -10.0f, 10.0f) / 1000.0f * steerHelperAngularVelStrength, 0.0f),
+      ForceMode::VelocityChange);
+
+  // A jump of 10 degrees or more (the 359 -> 0 wrap among them) is not a turn to follow.
+  const float yaw = transform().eulerAngles().y;
+  if (std::fabs(oldRotation - yaw) < 10.0f) {
+    const float turn = (yaw - oldRotation) * steerHelperLinearVelStrength * 0.5f;
+    body->SetVelocity(AngleAxis(turn, kUp) * body->velocity());
+  }
+  oldRotation = yaw;
+}
+
+void MainCarControllerVV3::TractionHelper() {
+  RigidBody* body = rigid.get();
+  if (!body) return;
+  const Vec3 up = transform().up();
+  const Vec3 planar = body->velocity() - up * Dot(body->velocity(), up);
+  const float length = Magnitude(planar);
+  const Vec3 v = length > 1e-5f ? planar / length : Vec3(0.0f);
+  // Signed sideslip in radians; the clamp keeps rounding from pushing asin out of its domain.
+  angle = std::asin(Clamp(Dot(Cross(v, transform().forward()), up), -1.0f, 1.0f));
+  angularVelo = body->angularVelocity().y;
+  const float softened = 1.0f - Clamp01(tractionHelperStrength * std::fabs(angularVelo));
+  for (Main_WheelCollider* w : {FrontLeftWheelCollider.get(), FrontRightWheelCollider.get()}) {
+    if (!w) continue;
+    const WheelCollider* wc = w->wheelCollider();
+    const float steer = wc ? wc->steerAngle : 0.0f;
+    w->tractionHelpedSidewaysStiffness = angle * steer < 0.0f ? softened : 1.0f;
+  }
+}
+
+void MainCarControllerVV3::AngularDragHelper() {
+  if (rigid) rigid->angularDrag = Clamp01(speed * angularDragHelperStrength / 1000.0f) * 10.0f;
+}
+
+void MainCarControllerVV3::ESPCheck(float) {
+  auto slipOf = [](const Ref<Main_WheelCollider>& w) { return w ? w->wheelHit.sidewaysSlip : 0.0f; };
+  frontSlip = slipOf(FrontLeftWheelCollider) + slipOf(FrontRightWheelCollider);
+  rearSlip = slipOf(RearLeftWheelCollider) + slipOf(RearRightWheelCollider);
+  underSteering = std::fabs(frontSlip) >= ESPThreshold;
+  overSteering = std::fabs(rearSlip) >= ESPThreshold;
+  ESPAct = underSteering || overSteering;
+}
+
+void MainCarControllerVV3::PresetRelativeTorque() {
+  if (!rigid) return;
+  const float yaw = (1.5f - Clamp01(speed / 100.0f)) * steerInput * throttleInput * static_cast<float>(direction);
+  rigid->AddRelativeTorque(Vec3(0.0f, yaw, 0.0f), ForceMode::Acceleration);
+}

@@ -324,6 +324,23 @@ class MainCarControllerVV3 : public MainCar_Core {
   void NOS();
   void Fuel();
   void EngineHeat();
+  // ---- steering and driving assists (public so tools and tests can drive them) ----
+  // Per frame: turns the steering-wheel model by the steering input times the lock and multiplier.
+  void OtherVisuals();
+  // Per step: couples the wheels' suspension travel across each axle and along each side.
+  void AntiRollBars();
+  // Per step: drift flag and drift angle from the rear-right wheel's sideways slip.
+  void DriftVariables();
+  // Per step: turns the velocity toward the heading and damps yaw; needs every wheel on the ground.
+  void SteerHelper();
+  // Per step: softens a front tyre's sideways grip while it is steered against the sideslip.
+  void TractionHelper();
+  // Per step: angular drag that grows with speed.
+  void AngularDragHelper();
+  // Per step: under- and over-steer detection from the axles' sideways slips (the argument is unused).
+  void ESPCheck(float steering);
+  // Per step: the selected preset's extra yaw torque from steering, throttle and direction.
+  void PresetRelativeTorque();
   // ---- per-frame work, in the order Update runs it ----
   void Inputs();
   void AutomaticReverse();
@@ -352,21 +369,13 @@ class MainCarControllerVV3 : public MainCar_Core {
   static void PlayRandomClip(platform::AudioSource& source,
                              const std::vector<platform::AssetRef<platform::AudioClip>>& clips);
 
-  // Hooks of the vehicle audio (creation of the looping sources and their mixing), damage and driving
-  // assists; each body is empty until that part fills it.
+  // Hooks of the vehicle audio (creation of the looping sources and their mixing) and damage; each body
+  // is empty until that part fills it.
   void CreateAudios();
   void EngineSounds();
   void Audio();
   void ReversingSound();
   void InitDamage();
-  void OtherVisuals();
-  void AntiRollBars();
-  void DriftVariables();
-  void SteerHelper();
-  void TractionHelper();
-  void AngularDragHelper();
-  void ESPCheck(float steering);
-  void PresetRelativeTorque();
 
   bool gearTableWarned_ = false;
 };
