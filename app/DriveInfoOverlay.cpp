@@ -24,8 +24,10 @@ void DriveInfoOverlay::OnEnable() {
     else
       std::snprintf(text, sizeof text, "%3.0f km/h   gear %d   %4.0f rpm", car->speed, car->currentGear + 1,
                     car->engineRPM);
-    list->AddRectFilled(ImVec2(12, 12), ImVec2(300, 40), IM_COL32(0, 0, 0, 140), 4.0f);
-    list->AddText(ImVec2(22, 18), IM_COL32(255, 255, 255, 255), text);
+    // Bottom-left, clear of the developer overlay's corner.
+    const float y = ImGui::GetIO().DisplaySize.y - 40.0f;
+    list->AddRectFilled(ImVec2(12, y), ImVec2(300, y + 28), IM_COL32(0, 0, 0, 140), 4.0f);
+    list->AddText(ImVec2(22, y + 6), IM_COL32(255, 255, 255, 255), text);
   });
 }
 
