@@ -8,6 +8,8 @@
 #include "app/GameTypes.h"
 #include "app/ScriptedDrive.h"
 #include "camera/MainCar_Camera.h"
+#include "scene/MainCar_SceneManager.h"
+#include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_InputManager.h"
 #include "vehicle/MainCar_Settings.h"
 #include "platform/assets/Resources.h"
@@ -25,13 +27,16 @@ using namespace platform;
 namespace {
 
 constexpr const char* kFirstScene = "LaunchScene";
+constexpr const char* kDriveScene = "TestTrack";  // played until the menu scene exists
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
-/// The scene asked for, or the first scene; with neither on disk, the lit demo scene.
+/// The scene asked for, or the first scene; until the menu scene exists the test track, and with
+/// neither on disk the lit demo scene.
 bool LoadStartScene(World& world, const CommandLine& cl) {
-  const std::string name = cl.scene.empty() ? kFirstScene : cl.scene;
+  std::string name = cl.scene.empty() ? kFirstScene : cl.scene;
+  if (cl.scene.empty() && !std::filesystem::exists(SceneLoader::SceneFile(name))) name = kDriveScene;
   if (cl.scene.empty() && !std::filesystem::exists(SceneLoader::SceneFile(name))) {
-    Log::Info("No " + name + " yet: showing the demo scene.");
+    Log::Info("No playable scene yet: showing the demo scene.");
     BuildDemoScene(world);
     world.activeSceneName = "Demo";
     return true;
@@ -124,6 +129,10 @@ int main(int argc, char** argv) {
   std::printf("scene: %s\nframes: %d\nsimulated_s: %.2f\nobjects: %zu\ndraw_calls: %d\n",
               world.activeSceneName.c_str(), frames, Time::time(), world.objectCount(),
               static_cast<int>(render.stats().drawCalls));
+  if (auto* manager = world.FindObjectOfType<MainCar_SceneManager>())
+    if (const MainCarControllerVV3* car = manager->activePlayerVehicle.get())
+      std::printf("player_vehicle: %s\nspeed_kmh: %.1f\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->speed,
+                  car->engineRPM);
   if (!cl->screenshot.empty()) std::printf("screenshot: %s\n", cl->screenshot.c_str());
   return 0;
 }
