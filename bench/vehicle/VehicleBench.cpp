@@ -3,11 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
@@ -24,27 +21,7 @@
 #include "vehicle/MainCar_Settings.h"
 #include "camera/RegisterCameraTypes.h"
 #include "vehicle/RegisterVehicleTypes.h"
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-// Out of line so the compiler does not pair the inlined malloc with a sized delete and warn.
-[[gnu::noinline]] void* CountedAlloc(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -125,15 +102,14 @@ void BM_AllocationsPerStep(benchmark::State& state) {
     state.SkipWithError("the 0_Car did not reach cruise");
     return;
   }
-  long steps = 0;
-  g_allocations = 0;
+  long steps = 0, allocations = 0;
   for (auto _ : state) {
-    g_counting = true;
+    allocation_counter::Begin();
     drive.Step();
-    g_counting = false;
+    allocations += allocation_counter::End();
     ++steps;
   }
-  g_allocationsPerStep = static_cast<double>(g_allocations.load()) / static_cast<double>(steps);
+  g_allocationsPerStep = static_cast<double>(allocations) / static_cast<double>(steps);
   state.counters["allocations_per_step"] = g_allocationsPerStep;
 }
 BENCHMARK(BM_AllocationsPerStep)->Iterations(1000)->Unit(benchmark::kMicrosecond);

@@ -3,35 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "CameraTestWorld.h"
 #include "camera/MainCar_CinematicCamera.h"
 #include "camera/MainCar_FixedCamera.h"
 #include "platform/input/InputModule.h"
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-// Out of line so the compiler does not pair the inlined malloc with a sized delete and warn.
-[[gnu::noinline]] void* CountedAlloc(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -64,14 +40,12 @@ TEST_F(CameraSteadyState, FrameAndLateStepsDoNotAllocateInAnyView) {
     long worst = 0;
     for (int i = 0; i < 50; ++i) {
       world.Frame(kFrame);
-      g_allocations = 0;
-      g_counting = true;
+      allocation_counter::Begin();
       rig.Update();
       rig.LateUpdate();
       fixed.LateUpdate();
       cinematic.Update();
-      g_counting = false;
-      worst = std::max(worst, g_allocations.load());
+      worst = std::max(worst, allocation_counter::End());
     }
     EXPECT_EQ(worst, 0) << "allocations in one frame's camera steps";
     if (view == Mode::TPS) {

@@ -3,33 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "VehicleTestRig.h"
 #include "platform/input/InputModule.h"
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-// Out of line so the compiler does not pair the inlined malloc with a sized delete and warn.
-[[gnu::noinline]] void* CountedAlloc(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -57,14 +33,12 @@ TEST_F(VehicleSteadyState, FrameAndPhysicsStepsDoNotAllocate) {
   long worst = 0;
   for (int i = 0; i < 100; ++i) {
     world.Frame(0.02f);
-    g_allocations = 0;
-    g_counting = true;
+    allocation_counter::Begin();
     car.FixedUpdate();
     for (int w = 0; w < 4; ++w) rig.wheel(w).FixedUpdate();
     car.Update();
     for (int w = 0; w < 4; ++w) rig.wheel(w).Update();
-    g_counting = false;
-    worst = std::max(worst, g_allocations.load());
+    worst = std::max(worst, allocation_counter::End());
   }
   EXPECT_EQ(worst, 0) << "heap allocations in one frame's vehicle steps";
   EXPECT_FALSE(car.changingGear);
