@@ -6,13 +6,11 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,25 +22,8 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/TestChassis.h"
 #include "platform/scene/Scene.h"
+#include "tests/support/AllocationCounter.h"
 
-// ---- heap allocation counter: every operator new of the program passes here
-
-namespace {
-std::atomic<long long> g_allocations{0};
-
-void* CountedAlloc(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -228,13 +209,14 @@ BENCHMARK(BM_btRaycastVehicle)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicr
 // Heap allocations per physics step while ten cars drive (target 0).
 void BM_AllocationsPerStep(benchmark::State& state) {
   OurScene scene(10);
-  const long long before = g_allocations.load();
-  long long steps = 0;
+  long steps = 0, allocations = 0;
   for (auto _ : state) {
+    allocation_counter::Begin();
     scene.Step();
+    allocations += allocation_counter::End();
     ++steps;
   }
-  g_allocationsPerStep = steps > 0 ? static_cast<double>(g_allocations.load() - before) / static_cast<double>(steps) : 0.0;
+  g_allocationsPerStep = steps > 0 ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
   state.counters["allocations_per_step"] = g_allocationsPerStep;
 }
 BENCHMARK(BM_AllocationsPerStep)->Unit(benchmark::kMicrosecond);
