@@ -1,8 +1,8 @@
 #include "app/DriveInfoOverlay.h"
 
-#include <cstdio>
-
 #include <imgui.h>
+
+#include <cstdio>
 
 #include "platform/render/RenderModule.h"
 #include "scene/MainCar_SceneManager.h"

@@ -1,9 +1,8 @@
 #include "app/DriveScript.h"
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 float DriveScript::totalMaxSeconds() const {
   float t = 0.0f;
@@ -19,8 +18,7 @@ std::optional<DriveScript> DriveScript::BuiltIn(const std::string& name) {
   if (name == "accel") {
     s.phases.push_back({.label = "full throttle", .throttle = 1.0f, .maxSeconds = 40.0f});
   } else if (name == "brake") {
-    s.phases.push_back(
-        {.label = "accelerate", .throttle = 1.0f, .maxSeconds = 60.0f, .untilSpeedAtLeastKmh = 100.0f});
+    s.phases.push_back({.label = "accelerate", .throttle = 1.0f, .maxSeconds = 60.0f, .untilSpeedAtLeastKmh = 100.0f});
     s.phases.push_back({.label = "brake", .brake = 1.0f, .maxSeconds = 30.0f, .untilSpeedAtMostKmh = 0.5f});
   } else if (name == "reverse") {
     s.phases.push_back({.label = "hold brake", .brake = 1.0f, .maxSeconds = 5.0f});
@@ -72,7 +70,7 @@ std::optional<DriveScript> DriveScript::Load(const std::filesystem::path& file, 
     error = file.string() + ": expected an object with a non-empty \"phases\" array";
     return std::nullopt;
   }
-  static const char* kKnown[] = {"label", "throttle", "brake", "steer", "handbrake", "holdSpeed",
+  static const char* kKnown[] = {"label",   "throttle",          "brake",           "steer", "handbrake", "holdSpeed",
                                  "seconds", "untilSpeedAtLeast", "untilSpeedAtMost"};
   DriveScript s;
   s.name = doc.value("name", file.stem().string());
@@ -100,8 +98,8 @@ std::optional<DriveScript> DriveScript::Load(const std::filesystem::path& file, 
       phase.label = it->get<std::string>();
     }
     std::optional<float> throttle, brake, steer, handbrake, seconds;
-    if (!ReadNumber(p, "throttle", 0, 1, throttle, error, where) || !ReadNumber(p, "brake", 0, 1, brake, error, where) ||
-        !ReadNumber(p, "steer", -1, 1, steer, error, where) ||
+    if (!ReadNumber(p, "throttle", 0, 1, throttle, error, where) ||
+        !ReadNumber(p, "brake", 0, 1, brake, error, where) || !ReadNumber(p, "steer", -1, 1, steer, error, where) ||
         !ReadNumber(p, "handbrake", 0, 1, handbrake, error, where) ||
         !ReadNumber(p, "seconds", 0, 3600, seconds, error, where) ||
         !ReadNumber(p, "holdSpeed", -400, 400, phase.holdSpeedKmh, error, where) ||

@@ -8,10 +8,10 @@
 /// One phase of a scripted drive: the pedals and steering a player would hold, until a condition ends it.
 struct DrivePhase {
   std::string label;
-  float throttle = 0.0f;  // 0..1
-  float brake = 0.0f;     // 0..1
-  float steer = 0.0f;     // -1..1
-  float handbrake = 0.0f; // 0..1
+  float throttle = 0.0f;   // 0..1
+  float brake = 0.0f;      // 0..1
+  float steer = 0.0f;      // -1..1
+  float handbrake = 0.0f;  // 0..1
   /// When set, throttle and brake are worked by a speed holder aiming at this many km/h.
   std::optional<float> holdSpeedKmh;
   float maxSeconds = 10.0f;                   // the phase ends after this long whatever else happens

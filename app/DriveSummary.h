@@ -6,18 +6,18 @@
 
 /// One physics-step reading of the car under test.
 struct DriveSample {
-  float time = 0.0f;       // s since the script started
-  float speedKmh = 0.0f;   // signed: negative when rolling backwards
+  float time = 0.0f;      // s since the script started
+  float speedKmh = 0.0f;  // signed: negative when rolling backwards
   int gear = 0;
-  int direction = 1;       // 1 forward, -1 reverse, 0 neutral
+  int direction = 1;  // 1 forward, -1 reverse, 0 neutral
   float rpm = 0.0f;
   float clutch = 0.0f;
   float throttle = 0.0f;
   float brake = 0.0f;
   float steer = 0.0f;
-  float distance = 0.0f;   // m travelled since the start
+  float distance = 0.0f;      // m travelled since the start
   float lateralAccel = 0.0f;  // m/s², sideways in the car's frame
-  int phase = 0;           // index of the script phase
+  int phase = 0;              // index of the script phase
 };
 
 /// Collects samples of a scripted drive and works out the figures a car author tunes against.

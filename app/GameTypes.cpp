@@ -1,9 +1,8 @@
 #include "app/GameTypes.h"
 
 #include "app/DriveInfoOverlay.h"
-#include "platform/assets/TypeRegistry.h"
-
 #include "camera/RegisterCameraTypes.h"
+#include "platform/assets/TypeRegistry.h"
 #include "scene/MainCar_SceneManager.h"
 #include "scene/RegisterSceneTypes.h"
 #include "vehicle/RegisterVehicleTypes.h"

@@ -51,7 +51,8 @@ class ScriptDriver final : public Component {
     const float speed = car->speed;
     const bool timeUp = now - phaseStart >= p.maxSeconds;
     const bool fastEnough = p.untilSpeedAtLeastKmh && speed >= *p.untilSpeedAtLeastKmh;
-    const bool slowEnough = p.untilSpeedAtMostKmh && std::fabs(speed) <= *p.untilSpeedAtMostKmh && now - phaseStart > 0.2f;
+    const bool slowEnough =
+        p.untilSpeedAtMostKmh && std::fabs(speed) <= *p.untilSpeedAtMostKmh && now - phaseStart > 0.2f;
     if (timeUp || fastEnough || slowEnough) {
       if (static_cast<size_t>(phase) + 1 >= script->phases.size()) {
         finished = true;

@@ -8,10 +8,6 @@
 #include "app/GameTypes.h"
 #include "app/ScriptedDrive.h"
 #include "camera/MainCar_Camera.h"
-#include "scene/MainCar_SceneManager.h"
-#include "vehicle/MainCarControllerVV3.h"
-#include "vehicle/MainCar_InputManager.h"
-#include "vehicle/MainCar_Settings.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/AudioModule.h"
@@ -21,6 +17,10 @@
 #include "platform/render/DemoScene.h"
 #include "platform/render/RenderModule.h"
 #include "platform/scene/Scene.h"
+#include "scene/MainCar_SceneManager.h"
+#include "vehicle/MainCarControllerVV3.h"
+#include "vehicle/MainCar_InputManager.h"
+#include "vehicle/MainCar_Settings.h"
 
 using namespace platform;
 
@@ -68,9 +68,12 @@ int WriteCameraShots(World& world, RenderModule& render, const std::string& dir)
   };
   drive(180, 0.6f);
   using Mode = MainCar_Camera::CameraMode;
-  const std::pair<Mode, const char*> views[] = {{Mode::TPS, "TPS"},   {Mode::FPS, "FPS"},
-                                                {Mode::WHEEL, "WHEEL"}, {Mode::FIXED, "FIXED"},
-                                                {Mode::CINEMATIC, "CINEMATIC"}, {Mode::TOP, "TOP"}};
+  const std::pair<Mode, const char*> views[] = {{Mode::TPS, "TPS"},
+                                                {Mode::FPS, "FPS"},
+                                                {Mode::WHEEL, "WHEEL"},
+                                                {Mode::FIXED, "FIXED"},
+                                                {Mode::CINEMATIC, "CINEMATIC"},
+                                                {Mode::TOP, "TOP"}};
   for (const auto& [mode, name] : views) {
     rig->ChangeCamera(mode);
     drive(45, 0.3f);
@@ -126,9 +129,8 @@ int main(int argc, char** argv) {
   const int frames = cl->frames >= 0 ? cl->frames : 300;
   world.RunFrames(std::max(frames, 1), kHeadlessFrameTime);
   if (!cl->screenshot.empty() && !render.Screenshot(cl->screenshot)) return 1;
-  std::printf("scene: %s\nframes: %d\nsimulated_s: %.2f\nobjects: %zu\ndraw_calls: %d\n",
-              world.activeSceneName.c_str(), frames, Time::time(), world.objectCount(),
-              static_cast<int>(render.stats().drawCalls));
+  std::printf("scene: %s\nframes: %d\nsimulated_s: %.2f\nobjects: %zu\ndraw_calls: %d\n", world.activeSceneName.c_str(),
+              frames, Time::time(), world.objectCount(), static_cast<int>(render.stats().drawCalls));
   if (auto* manager = world.FindObjectOfType<MainCar_SceneManager>())
     if (const MainCarControllerVV3* car = manager->activePlayerVehicle.get())
       std::printf("player_vehicle: %s\nspeed_kmh: %.1f\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->speed,

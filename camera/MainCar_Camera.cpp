@@ -99,8 +99,9 @@ void MainCar_Camera::DetachRigFrom(MainCarControllerVV3& vehicle) {
 void MainCar_Camera::SetTarget(GameObject* vehicle) {
   MainCarControllerVV3* car = vehicle ? vehicle->GetComponent<MainCarControllerVV3>() : nullptr;
   if (!car) {
-    Log::Error(vehicle ? "MainCar_Camera: \"" + vehicle->name + "\" has no MainCarControllerVV3 to follow; the target stays"
-                       : std::string("MainCar_Camera: SetTarget was given no object; the target stays"));
+    Log::Error(vehicle
+                   ? "MainCar_Camera: \"" + vehicle->name + "\" has no MainCarControllerVV3 to follow; the target stays"
+                   : std::string("MainCar_Camera: SetTarget was given no object; the target stays"));
     return;
   }
   playerCar = car;
@@ -141,13 +142,26 @@ void MainCar_Camera::RemoveTarget() {
 
 bool MainCar_Camera::ViewAvailable(int count, CameraMode& mode) const {
   switch (count) {
-    case 0: mode = CameraMode::TPS; return true;
-    case 1: mode = CameraMode::FPS; return useHoodCameraMode && hoodCam;
-    case 2: mode = CameraMode::WHEEL; return useWheelCameraMode && wheelCam;
-    case 3: mode = CameraMode::FIXED; return useFixedCameraMode && fixedCam;
-    case 4: mode = CameraMode::CINEMATIC; return useCinematicCameraMode && cinematicCam;
-    case 5: mode = CameraMode::TOP; return useTopCameraMode;
-    default: return false;
+    case 0:
+      mode = CameraMode::TPS;
+      return true;
+    case 1:
+      mode = CameraMode::FPS;
+      return useHoodCameraMode && hoodCam;
+    case 2:
+      mode = CameraMode::WHEEL;
+      return useWheelCameraMode && wheelCam;
+    case 3:
+      mode = CameraMode::FIXED;
+      return useFixedCameraMode && fixedCam;
+    case 4:
+      mode = CameraMode::CINEMATIC;
+      return useCinematicCameraMode && cinematicCam;
+    case 5:
+      mode = CameraMode::TOP;
+      return useTopCameraMode;
+    default:
+      return false;
   }
 }
 
@@ -326,10 +340,18 @@ void MainCar_Camera::LateUpdate() {
       HoodView();
       if (useOrbitInHoodCameraMode) Orbit();
       break;
-    case CameraMode::WHEEL: WheelView(); break;
-    case CameraMode::FIXED: FixedView(); break;
-    case CameraMode::CINEMATIC: CinematicView(); break;
-    case CameraMode::TOP: TopView(); break;
+    case CameraMode::WHEEL:
+      WheelView();
+      break;
+    case CameraMode::FIXED:
+      FixedView();
+      break;
+    case CameraMode::CINEMATIC:
+      CinematicView();
+      break;
+    case CameraMode::TOP:
+      TopView();
+      break;
   }
 
   // After the view's routine, so a routine's own fall-back is anchored in the same step.

@@ -49,11 +49,13 @@ void MainCar_SceneManager::Awake() {
   if (s.overrideFPS) Application::SetTargetFrameRate(s.maxFPS);
   if (s.useTelemetry) {
     if (s.MainCarTelemetry.empty())
-      Log::Warning("useTelemetry is set but the settings name no MainCarTelemetry template; no telemetry panel is made");
+      Log::Warning(
+          "useTelemetry is set but the settings name no MainCarTelemetry template; no telemetry panel is made");
     else if (GameObject* panel = Resources::LoadTemplate(world(), s.MainCarTelemetry))
       world().Instantiate(*panel, Vec3(0.0f), IdentityQuat());
   }
-  // seam: MainCar_UIDashboardDisplay fills this: activePlayerCanvas = the first MainCar_UIDashboardDisplay in the scene.
+  // seam: MainCar_UIDashboardDisplay fills this: activePlayerCanvas = the first MainCar_UIDashboardDisplay in the
+  // scene.
   orgTimeScale = Time::timeScale();
   if (s.lockAndUnlockCursor) Application::SetCursorLocked(true);
   if (s.useVR) Log::Warning("useVR is set but this platform has no VR rendering; the game renders to the screen");
@@ -70,7 +72,8 @@ void MainCar_SceneManager::OnEnable() {
   MainCarControllerVV3::OnMainCarPlayerSpawned.Add(this, &MainCar_SceneManager::OnPlayerSpawned);
   MainCarControllerVV3::OnMainCarPlayerDestroyed.Add(this, &MainCar_SceneManager::OnPlayerDestroyed);
   MainCar_Camera::OnZeltCameraSpawned.Add(this, &MainCar_SceneManager::OnCameraSpawned);
-  // seam: Main_AICarController fills this: its OnMainCarAISpawned / OnMainCarAIDestroyed join and leave the fleet with the AI's carController.
+  // seam: Main_AICarController fills this: its OnMainCarAISpawned / OnMainCarAIDestroyed join and leave the fleet with
+  // the AI's carController.
 }
 
 void MainCar_SceneManager::OnDisable() {
@@ -115,7 +118,8 @@ bool MainCar_SceneManager::Activate(MainCarControllerVV3* playerVehicle) {
 void MainCar_SceneManager::RegisterPlayer(MainCarControllerVV3* playerVehicle) {
   if (!Activate(playerVehicle)) return;
   CameraFollow(*playerVehicle);
-  // seam: MainCar_Customization fills this: with loadCustomizationAtFirst, MainCar_Customization::LoadStats(activePlayerVehicle).
+  // seam: MainCar_Customization fills this: with loadCustomizationAtFirst,
+  // MainCar_Customization::LoadStats(activePlayerVehicle).
   RefreshCustomizer();
 }
 
@@ -217,7 +221,8 @@ void MainCar_SceneManager::ChangeCamera() {
 }
 
 void MainCar_SceneManager::CheckCanvas() {
-  // seam: MainCar_UIDashboardDisplay fills this: with a canvas, displayType Full (Customization kept) while the active vehicle is controllable, active and enabled, else Off.
+  // seam: MainCar_UIDashboardDisplay fills this: with a canvas, displayType Full (Customization kept) while the active
+  // vehicle is controllable, active and enabled, else Off.
 }
 
 // ---- fleet ----
@@ -228,7 +233,8 @@ void MainCar_SceneManager::JoinFleet(MainCarControllerVV3* vehicle) {
                                   [vehicle](const Ref<MainCarControllerVV3>& v) { return v.get() == vehicle; });
   if (!listed) {
     allVehicles.emplace_back(vehicle);
-    // seam: MainCar_Recorder fills this: collect allRecorders anew, then add a recorder for `vehicle` to this object unless one drives it.
+    // seam: MainCar_Recorder fills this: collect allRecorders anew, then add a recorder for `vehicle` to this object
+    // unless one drives it.
   }
   StartCoroutine(CheckMissingRecorders());
 }

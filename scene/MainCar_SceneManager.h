@@ -41,17 +41,17 @@ class MainCar_SceneManager : public platform::Component {
   // Raised in the first frame that sees a different active player vehicle.
   static platform::Event<> OnVehicleChanged;
 
-  platform::Ref<MainCarControllerVV3> activePlayerVehicle;      // none while no player vehicle
-  platform::Ref<MainCarControllerVV3> lastActivePlayerVehicle;  // the active vehicle of the last frame that had one
-  platform::Ref<MainCar_Camera> activePlayerCamera;             // the rig that last announced itself
+  platform::Ref<MainCarControllerVV3> activePlayerVehicle;       // none while no player vehicle
+  platform::Ref<MainCarControllerVV3> lastActivePlayerVehicle;   // the active vehicle of the last frame that had one
+  platform::Ref<MainCar_Camera> activePlayerCamera;              // the rig that last announced itself
   platform::Ref<MainCar_UIDashboardDisplay> activePlayerCanvas;  // the dashboard found at creation
-  platform::Ref<platform::Camera> activeMainCamera;             // the scene's main camera, refreshed every frame
-  bool registerFirstVehicleAsPlayer = true;   // every spawned player vehicle becomes the active one
-  bool disableUIWhenNoPlayerVehicle = false;  // dashboard Off while no controllable player vehicle
-  bool loadCustomizationAtFirst = true;       // one-argument RegisterPlayer applies the stored customization
-  std::vector<platform::Ref<MainCar_Recorder>> allRecorders;  // recorders on this object and its children
-  RecordMode recordMode = RecordMode::Neutral;                // mirror of the first recorder's mode
-  float orgTimeScale = 1.0f;                                  // time scale slow motion returns to
+  platform::Ref<platform::Camera> activeMainCamera;              // the scene's main camera, refreshed every frame
+  bool registerFirstVehicleAsPlayer = true;                      // every spawned player vehicle becomes the active one
+  bool disableUIWhenNoPlayerVehicle = false;                     // dashboard Off while no controllable player vehicle
+  bool loadCustomizationAtFirst = true;  // one-argument RegisterPlayer applies the stored customization
+  std::vector<platform::Ref<MainCar_Recorder>> allRecorders;     // recorders on this object and its children
+  RecordMode recordMode = RecordMode::Neutral;                   // mirror of the first recorder's mode
+  float orgTimeScale = 1.0f;                                     // time scale slow motion returns to
   std::vector<platform::Ref<MainCarControllerVV3>> allVehicles;  // every live announced vehicle, once each
 
   // The scene's manager: the cached one, else the first in the active world, else a new one on a new

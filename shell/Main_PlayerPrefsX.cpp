@@ -108,9 +108,7 @@ std::string Quoted(std::string_view key) { return "'" + std::string(key) + "'"; 
 
 // ---- scalars ----
 
-bool Main_PlayerPrefsX::SetBool(std::string_view name, bool value) {
-  return PlayerPrefs::SetInt(name, value ? 1 : 0);
-}
+bool Main_PlayerPrefsX::SetBool(std::string_view name, bool value) { return PlayerPrefs::SetInt(name, value ? 1 : 0); }
 
 bool Main_PlayerPrefsX::GetBool(std::string_view name) { return PlayerPrefs::GetInt(name) == 1; }
 
@@ -299,8 +297,7 @@ bool Main_PlayerPrefsX::SetBoolArray(std::string_view key, const std::vector<boo
 
 std::vector<bool> Main_PlayerPrefsX::GetBoolArray(std::string_view key) {
   Bytes bytes;
-  if (!LoadBytes(key, bytes) || bytes.size() < 5 || bytes[0] != static_cast<std::uint8_t>(ArrayType::Bool))
-    return {};
+  if (!LoadBytes(key, bytes) || bytes.size() < 5 || bytes[0] != static_cast<std::uint8_t>(ArrayType::Bool)) return {};
   Initialize();
   const int count = ConvertBytesToInt32(bytes);
   if (count <= 0) return {};
@@ -343,8 +340,7 @@ bool Main_PlayerPrefsX::SetStringArray(std::string_view key, std::span<const cha
   strings.reserve(stringArray.size());
   for (size_t i = 0; i < stringArray.size(); ++i) {
     if (!stringArray[i]) {
-      Log::Error("Main_PlayerPrefsX: cannot store " + Quoted(key) + ": element " + std::to_string(i) +
-                 " is missing");
+      Log::Error("Main_PlayerPrefsX: cannot store " + Quoted(key) + ": element " + std::to_string(i) + " is missing");
       return false;
     }
     strings.emplace_back(stringArray[i]);

@@ -34,7 +34,14 @@ class Main_PlayerPrefsX {
  public:
   /// First byte of every encoded array.
   enum class ArrayType : std::uint8_t {
-    Float = 0, Int32 = 1, Bool = 2, String = 3, Vector2 = 4, Vector3 = 5, Quaternion = 6, Color = 7
+    Float = 0,
+    Int32 = 1,
+    Bool = 2,
+    String = 3,
+    Vector2 = 4,
+    Vector3 = 5,
+    Quaternion = 6,
+    Color = 7
   };
   using Bytes = std::vector<std::uint8_t>;
   /// Writes element i of the array at the cursor.

@@ -20,8 +20,7 @@ MainCar_Settings& Settings() {
 void WarnMissing(bool& warned, const char* operation) {
   if (warned) return;
   warned = true;
-  Log::Warning(std::string("MainCar::") + operation +
-               " does nothing: no scene manager has installed its entry points");
+  Log::Warning(std::string("MainCar::") + operation + " does nothing: no scene manager has installed its entry points");
 }
 
 bool CheckVehicle(const MainCarControllerVV3* vehicle, const char* operation) {
@@ -47,8 +46,8 @@ void MainCar::SetSceneManagerHooks(const SceneManagerHooks& hooks) { Hooks() = h
 const MainCar::SceneManagerHooks& MainCar::sceneManagerHooks() { return Hooks(); }
 
 MainCarControllerVV3* MainCar::SpawnMainCar(const MainCarControllerVV3* vehicleTemplate, const Vec3& position,
-                                            const Quat& rotation, bool registerAsPlayerVehicle,
-                                            bool isControllable, bool isEngineRunning) {
+                                            const Quat& rotation, bool registerAsPlayerVehicle, bool isControllable,
+                                            bool isEngineRunning) {
   if (!vehicleTemplate) {
     Log::Error("MainCar::SpawnMainCar: no vehicle template given; nothing is spawned");
     return nullptr;

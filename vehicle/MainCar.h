@@ -25,8 +25,7 @@ class MainCar {
   struct SceneManagerHooks {
     void (*registerPlayer)(MainCarControllerVV3* vehicle) = nullptr;
     void (*registerPlayerControl)(MainCarControllerVV3* vehicle, bool isControllable) = nullptr;
-    void (*registerPlayerControlEngine)(MainCarControllerVV3* vehicle, bool isControllable,
-                                        bool engineState) = nullptr;
+    void (*registerPlayerControlEngine)(MainCarControllerVV3* vehicle, bool isControllable, bool engineState) = nullptr;
     void (*deRegisterPlayer)() = nullptr;
     // The scene manager's active player vehicle, or nullptr.
     MainCarControllerVV3* (*activePlayerVehicle)() = nullptr;
@@ -50,10 +49,9 @@ class MainCar {
   // clone; canControl := isControllable; registers it as the player vehicle when asked; then the engine
   // state := isEngineRunning, whatever the clone woke up with. nullptr (with an error) without a template
   // or a world.
-  static MainCarControllerVV3* SpawnMainCar(const MainCarControllerVV3* vehicleTemplate,
-                                            const platform::Vec3& position, const platform::Quat& rotation,
-                                            bool registerAsPlayerVehicle, bool isControllable,
-                                            bool isEngineRunning);
+  static MainCarControllerVV3* SpawnMainCar(const MainCarControllerVV3* vehicleTemplate, const platform::Vec3& position,
+                                            const platform::Quat& rotation, bool registerAsPlayerVehicle,
+                                            bool isControllable, bool isEngineRunning);
 
   // The vehicle becomes the active player vehicle (the camera follows it once the scene manager is in).
   static void RegisterPlayerVehicle(MainCarControllerVV3* vehicle);

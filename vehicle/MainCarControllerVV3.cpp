@@ -304,8 +304,8 @@ void MainCarControllerVV3::FixedUpdate() {
   if (rigid) {
     if (COM) {
       // A marker right under the root needs no world-space round trip (and its float noise).
-      const Vec3 local = COM->parent() == &transform() ? COM->localPosition()
-                                                       : transform().InverseTransformPoint(COM->position());
+      const Vec3 local =
+          COM->parent() == &transform() ? COM->localPosition() : transform().InverseTransformPoint(COM->position());
       rigid->SetCenterOfMass(local);
     }
     rigid->AddRelativeForce(Vec3(0, -1, 0) * (speed * downForce));

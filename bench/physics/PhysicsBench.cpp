@@ -2,9 +2,9 @@
 // btRaycastVehicle carrying the same chassis at the same counts and step; plus heap allocations per
 // step in steady driving. Prints the ratios (ours / Bullet's, CPU time per step) after the runs.
 
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <cmath>
 #include <cstdio>
@@ -24,16 +24,15 @@
 #include "platform/scene/Scene.h"
 #include "tests/support/AllocationCounter.h"
 
-
 namespace {
 
 using platform::TestChassis;
 
-constexpr float kStep = 0.02f;      // s, the engine's default physics step
-constexpr float kSpacing = 40.0f;   // m between cars: each drives a circle of about 20 m radius
-constexpr float kCruise = 8.0f;     // m/s the cars hold
-constexpr float kSteer = 8.0f;      // degrees on the front wheels
-constexpr float kWarmUp = 3.0f;     // s driven before timing, so every car is in steady driving
+constexpr float kStep = 0.02f;     // s, the engine's default physics step
+constexpr float kSpacing = 40.0f;  // m between cars: each drives a circle of about 20 m radius
+constexpr float kCruise = 8.0f;    // m/s the cars hold
+constexpr float kSteer = 8.0f;     // degrees on the front wheels
+constexpr float kWarmUp = 3.0f;    // s driven before timing, so every car is in steady driving
 
 // Per-wheel drive torque (N m) of a simple cruise control.
 float CruiseTorque(float speed) { return platform::Clamp(400.0f * (kCruise - speed), -300.0f, 300.0f); }
@@ -116,8 +115,8 @@ class PeerScene {
     dynamics_.addRigidBody(ground_.get());
 
     // Body frame at the centre of mass, 0.2 m below the box centre, as in TestChassis.
-    chassisShape_.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, -TestChassis::kCenterOfMassY, 0.0f)),
-                                &boxShape_);
+    chassisShape_.addChildShape(
+        btTransform(btQuaternion::getIdentity(), btVector3(0.0f, -TestChassis::kCenterOfMassY, 0.0f)), &boxShape_);
     btVector3 inertia;
     chassisShape_.calculateLocalInertia(TestChassis::kMass, inertia);
 
@@ -144,9 +143,9 @@ class PeerScene {
       for (int w = 0; w < 4; ++w) {
         const float x = (w % 2 == 0 ? -1.0f : 1.0f) * TestChassis::kHalfTrack;
         const float z = (w < 2 ? 1.0f : -1.0f) * TestChassis::kHalfWheelbase;
-        btWheelInfo& info = vehicle->addWheel(btVector3(x, wheelTopAboveCom, z), btVector3(0.0f, -1.0f, 0.0f),
-                                              btVector3(-1.0f, 0.0f, 0.0f), restLength, TestChassis::kWheelRadius,
-                                              tuning_, w < 2);
+        btWheelInfo& info =
+            vehicle->addWheel(btVector3(x, wheelTopAboveCom, z), btVector3(0.0f, -1.0f, 0.0f),
+                              btVector3(-1.0f, 0.0f, 0.0f), restLength, TestChassis::kWheelRadius, tuning_, w < 2);
         info.m_rollInfluence = 1.0f;
       }
       for (int w = 0; w < 2; ++w) vehicle->setSteeringValue(kSteer * platform::kDeg2Rad, w);
@@ -180,7 +179,8 @@ class PeerScene {
   btDefaultVehicleRaycaster raycaster_{&dynamics_};
   btTriangleMesh groundTriangles_;
   std::unique_ptr<btBvhTriangleMeshShape> groundShape_;
-  btBoxShape boxShape_{btVector3(TestChassis::kBoxSize.x / 2.0f, TestChassis::kBoxSize.y / 2.0f, TestChassis::kBoxSize.z / 2.0f)};
+  btBoxShape boxShape_{
+      btVector3(TestChassis::kBoxSize.x / 2.0f, TestChassis::kBoxSize.y / 2.0f, TestChassis::kBoxSize.z / 2.0f)};
   btCompoundShape chassisShape_;
   btRaycastVehicle::btVehicleTuning tuning_;
   std::unique_ptr<btRigidBody> ground_;

@@ -93,7 +93,8 @@ void BM_RecalculateNormals(benchmark::State& state) {
   std::vector<Vec3> v;
   std::vector<uint32_t> t;
   for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) v.emplace_back(static_cast<float>(i), 0.1f * static_cast<float>((i * j) % 7), static_cast<float>(j));
+    for (int i = 0; i <= n; ++i)
+      v.emplace_back(static_cast<float>(i), 0.1f * static_cast<float>((i * j) % 7), static_cast<float>(j));
   for (int j = 0; j < n; ++j)
     for (int i = 0; i < n; ++i) {
       const uint32_t a = j * (n + 1) + i, b = a + n + 1;

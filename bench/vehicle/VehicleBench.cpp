@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "camera/RegisterCameraTypes.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -14,22 +15,21 @@
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Scene.h"
+#include "tests/support/AllocationCounter.h"
 #include "vehicle/MainCar.h"
 #include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_GroundMaterials.h"
 #include "vehicle/MainCar_InputManager.h"
 #include "vehicle/MainCar_Settings.h"
-#include "camera/RegisterCameraTypes.h"
 #include "vehicle/RegisterVehicleTypes.h"
-#include "tests/support/AllocationCounter.h"
 
 namespace {
 
 using namespace platform;
 
-constexpr float kStep = 0.02f;          // s, one physics step per frame
-constexpr float kCruise = 80.0f;        // km/h
-constexpr int kSteadySteps = 4000;      // steps measured per run (about 1.8 km at cruise)
+constexpr float kStep = 0.02f;      // s, one physics step per frame
+constexpr float kCruise = 80.0f;    // km/h
+constexpr int kSteadySteps = 4000;  // steps measured per run (about 1.8 km at cruise)
 
 double g_stepMicroseconds = -1.0;
 double g_allocationsPerStep = -1.0;

@@ -1,13 +1,14 @@
 #include "platform/assets/JsonFile.h"
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace platform {
 
-std::string JsonFile::DisplayName(const std::filesystem::path& file) { return file.lexically_normal().generic_string(); }
+std::string JsonFile::DisplayName(const std::filesystem::path& file) {
+  return file.lexically_normal().generic_string();
+}
 
 bool JsonFile::Read(const std::filesystem::path& file, nlohmann::json& out, std::string& error) {
   std::error_code ec;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/assets/JsonFile.h"
 #include "platform/assets/TemplateCache.h"
@@ -47,8 +46,8 @@ class LoadingMark {
   LoadingMark& operator=(const LoadingMark&) = delete;
 };
 
-std::shared_ptr<void> LoadWithLoaders(const std::vector<std::pair<std::string, Loader>>& loaders,
-                                      std::string_view path, std::string& error) {
+std::shared_ptr<void> LoadWithLoaders(const std::vector<std::pair<std::string, Loader>>& loaders, std::string_view path,
+                                      std::string& error) {
   std::string tried;
   for (const auto& [extension, loader] : loaders) {
     const std::filesystem::path file = Resources::FileFor(path, extension);
@@ -154,8 +153,7 @@ std::filesystem::path Resources::FileFor(std::string_view path, std::string_view
   return S().root / "Resources" / (std::string(path) + std::string(extension));
 }
 
-std::shared_ptr<void> Resources::LoadErased(std::type_index type, std::string_view path, std::string* error,
-                                            bool log) {
+std::shared_ptr<void> Resources::LoadErased(std::type_index type, std::string_view path, std::string* error, bool log) {
   std::string why;
   std::shared_ptr<void> asset = LoadUncached(type, path, why);
   if (!asset) {

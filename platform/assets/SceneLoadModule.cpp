@@ -3,10 +3,9 @@
 #include <chrono>
 #include <climits>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/assets/JsonFile.h"
 #include "platform/assets/SceneLoader.h"

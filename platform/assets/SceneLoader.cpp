@@ -1,9 +1,8 @@
 #include "platform/assets/SceneLoader.h"
 
 #include <algorithm>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/assets/JsonFile.h"
 #include "platform/assets/Resources.h"

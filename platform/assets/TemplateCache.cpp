@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/JsonFile.h"

@@ -1,10 +1,9 @@
 #include "platform/assets/TreeLoader.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/assets/TemplateCache.h"
 #include "platform/assets/TypeRegistry.h"
@@ -15,8 +14,8 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr const char* kObjectKeys[] = {"name",     "tag",        "layer",    "active",   "position", "rotation",
-                                       "scale",    "components", "children", "template", "overrides"};
+constexpr const char* kObjectKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
+                                       "scale", "components", "children", "template", "overrides"};
 constexpr const char* kPoseKeys[] = {"path", "name", "tag", "layer", "active", "position", "rotation", "scale"};
 
 template <size_t N>
@@ -77,8 +76,7 @@ bool TreeLoader::Begin() {
   begun_ = true;
   if (mode_ == Mode::Template) {
     if (!doc.is_object()) return FailAt("", "", "expected an object tree, got " + ValueCodec::Describe(doc));
-    if (doc.contains("template"))
-      return FailAt("", "", "the root of a template cannot itself be a template instance");
+    if (doc.contains("template")) return FailAt("", "", "the root of a template cannot itself be a template instance");
     total_ = CountObjects(doc);
     work_.push_back(Work{&doc, nullptr, "", ""});
     return true;
@@ -128,8 +126,8 @@ bool TreeLoader::BuildNode(const Work& w) {
   if (templateIt != node.end() && !templateIt->is_string())
     return FailAt(ObjectWhere(Join(w.parentPath, w.slot)), "template",
                   "expected a resource path, got " + ValueCodec::Describe(*templateIt));
-  std::string name = nameIt != node.end() ? nameIt->get<std::string>()
-                     : templateIt != node.end()       ? LastStep(templateIt->get<std::string>())
+  std::string name = nameIt != node.end()              ? nameIt->get<std::string>()
+                     : templateIt != node.end()        ? LastStep(templateIt->get<std::string>())
                      : !w.parent && !rootName_.empty() ? rootName_
                                                        : std::string("GameObject");
   const std::string path = Join(w.parentPath, name);
@@ -224,7 +222,8 @@ bool TreeLoader::AddComponents(GameObject& go, const json& list, const std::stri
     const std::string componentWhere = where + ": component " + typeName;
     std::unique_ptr<Component> c = info->CreateComponent();
     if (auto en = entry.find("enabled"); en != entry.end()) {
-      if (!en->is_boolean()) return FailAt(componentWhere, "enabled", "expected true or false, got " + ValueCodec::Describe(*en));
+      if (!en->is_boolean())
+        return FailAt(componentWhere, "enabled", "expected true or false, got " + ValueCodec::Describe(*en));
       c->SetEnabled(en->get<bool>());
     }
     void* owner = info->ObjectOf(*c);
@@ -274,7 +273,8 @@ bool TreeLoader::ApplyOverrides(GameObject& instance, const json& list, const st
       }
     if (!c) return FailAt(where, "", "object \"" + targetPath + "\" has no " + typeName + " component");
     if (auto en = entry.find("enabled"); en != entry.end()) {
-      if (!en->is_boolean()) return FailAt(where, "enabled", "expected true or false, got " + ValueCodec::Describe(*en));
+      if (!en->is_boolean())
+        return FailAt(where, "enabled", "expected true or false, got " + ValueCodec::Describe(*en));
       c->SetEnabled(en->get<bool>());
     }
     for (auto it = entry.begin(); it != entry.end(); ++it) {

@@ -30,8 +30,7 @@ class TypeBuilder {
 
   /// An enumeration, or an int32 holding one, optionally also accepting the given names in JSON.
   template <class V, class B>
-  TypeBuilder& Enum(std::string name, V B::*member,
-                    std::initializer_list<std::pair<const char*, int64_t>> names = {}) {
+  TypeBuilder& Enum(std::string name, V B::*member, std::initializer_list<std::pair<const char*, int64_t>> names = {}) {
     static_assert(std::is_enum_v<V> || std::is_same_v<V, int32_t>, "Enum takes an enumeration or int32 member");
     static_assert(std::is_base_of_v<B, T>, "the member belongs to another type");
     EnumNames list;

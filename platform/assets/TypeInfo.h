@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/assets/ValueType.h"
 
@@ -29,7 +28,7 @@ struct FieldInfo {
   EnumNames enumNames;  // Enum fields registered with names
   bool property = false;
 
-  std::function<void*(void* owner)> address;  // member fields
+  std::function<void*(void* owner)> address;              // member fields
   std::function<void(const void* owner, void* out)> get;  // properties: copy the current value out
   std::function<void(void* owner, const void* in)> set;   // properties: pass a value to the setter
   std::function<std::shared_ptr<void>()> makeValue;       // properties: a default-valued temporary

@@ -42,7 +42,9 @@ class TypeRegistry {
   /// The registration of a C++ type, or nullptr.
   const TypeInfo* Find(std::type_index type) const;
   template <class T>
-  const TypeInfo* Find() const { return Find(std::type_index(typeid(T))); }
+  const TypeInfo* Find() const {
+    return Find(std::type_index(typeid(T)));
+  }
   /// The registration of a live component's exact type, or nullptr.
   const TypeInfo* TypeOf(const platform::Component& c) const;
   /// Every registered type, in registration order.

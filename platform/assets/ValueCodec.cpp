@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/Resources.h"
@@ -61,8 +60,8 @@ bool ReadFloats(const json& j, const char* const* names, size_t n, float* out, R
     if (j.size() != n) return Fail(ctx, "expected " + expected + ", got an array of " + std::to_string(j.size()));
     for (size_t i = 0; i < n; ++i) {
       if (!j[i].is_number())
-        return Fail(ctx, "expected " + expected + ", element " + std::to_string(i) + " is " +
-                             ValueCodec::Describe(j[i]));
+        return Fail(ctx,
+                    "expected " + expected + ", element " + std::to_string(i) + " is " + ValueCodec::Describe(j[i]));
       if (!ReadFloat(j[i], out[i], ctx)) return false;
     }
     return true;
@@ -92,7 +91,8 @@ bool ReadColor(const json& j, Color& out, ReadContext& ctx) {
                          s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!shapeOk) return Fail(ctx, "expected " + expected + ", got " + Quoted(s));
     float c[4] = {0, 0, 0, 1};
-    for (size_t i = 0; i * 2 + 1 < s.size(); ++i) c[i] = static_cast<float>(std::stoi(s.substr(1 + i * 2, 2), nullptr, 16)) / 255.0f;
+    for (size_t i = 0; i * 2 + 1 < s.size(); ++i)
+      c[i] = static_cast<float>(std::stoi(s.substr(1 + i * 2, 2), nullptr, 16)) / 255.0f;
     out = Color(c[0], c[1], c[2], c[3]);
     return true;
   }
@@ -158,7 +158,8 @@ bool ReadRef(const ValueType& type, const json& j, void* value, ReadContext& ctx
                                    : "{\"ref\": path} or null";
   if (!j.is_object()) return Fail(ctx, "expected " + expected + ", got " + ValueCodec::Describe(j));
   auto ref = j.find("ref");
-  if (ref == j.end() || !ref->is_string()) return Fail(ctx, "expected " + expected + ", \"ref\" is missing or not a string");
+  if (ref == j.end() || !ref->is_string())
+    return Fail(ctx, "expected " + expected + ", \"ref\" is missing or not a string");
   std::string component;
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it.key() == "ref") continue;
@@ -286,7 +287,8 @@ bool ValueCodec::Read(const ValueType& type, const json& j, void* value, ReadCon
 
 bool ValueCodec::ReadFields(const TypeInfo& info, const json& object, void* owner, ReadContext& ctx,
                             std::initializer_list<std::string_view> reserved) {
-  if (!object.is_object()) return Fail(ctx, "expected an object with the fields of " + info.name() + ", got " + Describe(object));
+  if (!object.is_object())
+    return Fail(ctx, "expected an object with the fields of " + info.name() + ", got " + Describe(object));
   for (auto it = object.begin(); it != object.end(); ++it) {
     bool skip = false;
     for (std::string_view r : reserved) skip = skip || it.key() == r;
@@ -327,11 +329,16 @@ bool ValueCodec::ReadField(const FieldInfo& field, const json& j, void* owner, R
 
 json ValueCodec::Write(const ValueType& type, const void* value, const Transform* base) {
   switch (type.kind) {
-    case ValueKind::Bool: return *static_cast<const bool*>(value);
-    case ValueKind::Int32: return *static_cast<const int32_t*>(value);
-    case ValueKind::UInt32: return *static_cast<const uint32_t*>(value);
-    case ValueKind::Float: return *static_cast<const float*>(value);
-    case ValueKind::String: return *static_cast<const std::string*>(value);
+    case ValueKind::Bool:
+      return *static_cast<const bool*>(value);
+    case ValueKind::Int32:
+      return *static_cast<const int32_t*>(value);
+    case ValueKind::UInt32:
+      return *static_cast<const uint32_t*>(value);
+    case ValueKind::Float:
+      return *static_cast<const float*>(value);
+    case ValueKind::String:
+      return *static_cast<const std::string*>(value);
     case ValueKind::Vector2: {
       const Vec2& v = *static_cast<const Vec2*>(value);
       return json::array({v.x, v.y});
@@ -393,15 +400,22 @@ json ValueCodec::WriteFields(const TypeInfo& info, const void* owner, const Tran
 
 std::string ValueCodec::Describe(const json& j) {
   switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a boolean";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::object:
+      return "an object";
     case json::value_t::number_integer:
     case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "a number";
-    default: return "an unsupported value";
+    case json::value_t::number_float:
+      return "a number";
+    default:
+      return "an unsupported value";
   }
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <initializer_list>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/assets/TypeInfo.h"
 #include "platform/assets/ValueType.h"
@@ -19,16 +18,16 @@ struct PendingRef {
   std::string path;       // relative to the tree root
   std::string component;  // registered type name, when the object has several candidates
   const ValueType* type = nullptr;
-  void* slot = nullptr;   // the Ref inside its owner
-  std::string where;      // location of the owner ("object "Car": component Foo")
-  std::string field;      // field path of the slot
+  void* slot = nullptr;  // the Ref inside its owner
+  std::string where;     // location of the owner ("object "Car": component Foo")
+  std::string field;     // field path of the slot
 };
 
 /// State of one read: where in the value we are and what went wrong.
 struct ReadContext {
-  std::string where;                    // location prefix for messages, set by the caller
-  std::string field;                    // path of the value being read: "wheels[1]", "settings.maxSpeed"
-  std::string error;                    // what was wrong (without location), set on failure
+  std::string where;                        // location prefix for messages, set by the caller
+  std::string field;                        // path of the value being read: "wheels[1]", "settings.maxSpeed"
+  std::string error;                        // what was wrong (without location), set on failure
   std::vector<PendingRef>* refs = nullptr;  // where references are allowed, they are collected here
   const char* refsRefused = "references to objects can only be set on components inside an object tree";
 };

@@ -46,7 +46,7 @@ const char* KindName(ValueKind kind);
 /// One instance per C++ type, made on first use by ValueTypeOf<V>().
 struct ValueType {
   ValueKind kind = ValueKind::Bool;
-  std::type_index type = typeid(void);  // the C++ type of the value
+  std::type_index type = typeid(void);                 // the C++ type of the value
   std::shared_ptr<void> (*make)() = nullptr;           // a default-valued instance
   void (*copy)(void* dst, const void* src) = nullptr;  // dst = src
 

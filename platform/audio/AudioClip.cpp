@@ -81,8 +81,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const 
     Log::Error("Cannot load sound clip '" + name + "': " + error + ".");
     return nullptr;
   }
-  return std::make_shared<AudioClip>(Passkey{}, std::move(name), std::move(wav.samples), wav.channels,
-                                     wav.sampleRate);
+  return std::make_shared<AudioClip>(Passkey{}, std::move(name), std::move(wav.samples), wav.channels, wav.sampleRate);
 }
 
 bool AudioClip::SaveWav(const std::string& path) const {

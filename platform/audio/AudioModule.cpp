@@ -143,8 +143,16 @@ bool AudioModule::SetUpContext(int maxVoices) {
   std::vector<ALCint> attrs;
   if (render_) {
     // A loopback renders exactly what the tests read back: plain stereo panning, no limiter.
-    attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY,
-             sampleRate_, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE};
+    attrs = {ALC_FORMAT_CHANNELS_SOFT,
+             ALC_STEREO_SOFT,
+             ALC_FORMAT_TYPE_SOFT,
+             ALC_FLOAT_SOFT,
+             ALC_FREQUENCY,
+             sampleRate_,
+             ALC_HRTF_SOFT,
+             ALC_FALSE,
+             ALC_OUTPUT_LIMITER_SOFT,
+             ALC_FALSE};
   }
   const bool wantEfx = alcIsExtensionPresent(device, "ALC_EXT_EFX") == ALC_TRUE;
   if (wantEfx) attrs.insert(attrs.end(), {ALC_MAX_AUXILIARY_SENDS, 0});
@@ -385,8 +393,10 @@ int AudioModule::AcquireVoice(AudioSource& requester, int oneShotSlot) {
   if (index < 0) {
     if (!warnedVoices_) {
       warnedVoices_ = true;
-      Log::Warning("All " + std::to_string(maxVoices_) + " sound voices are busy with sounds of equal or higher "
-                   "priority; the sound on '" + requester.gameObject().name + "' stays silent.");
+      Log::Warning("All " + std::to_string(maxVoices_) +
+                   " sound voices are busy with sounds of equal or higher "
+                   "priority; the sound on '" +
+                   requester.gameObject().name + "' stays silent.");
     }
     return -1;
   }

@@ -90,8 +90,8 @@ class AudioModule final : public WorldModule {
   struct Voice {
     AlSource source;
     AudioSource* owner = nullptr;
-    int oneShotSlot = -1;  // -1 for the owner's main voice
-    float scale = 1.0f;    // one-shot volume factor
+    int oneShotSlot = -1;             // -1 for the owner's main voice
+    float scale = 1.0f;               // one-shot volume factor
     std::shared_ptr<AudioClip> clip;  // keeps the attached buffer's clip (and so the buffer) alive
     unsigned buffer = 0;
     FilterState filter;

@@ -67,10 +67,10 @@ float AudioSource::time() const {
 void AudioSource::SetTime(float seconds) {
   const float length = clip ? clip->length() : 0.0f;
   if (!std::isfinite(seconds) || seconds < 0.0f || seconds >= length) {
-    Log::Error("Audio source on '" + gameObject().name + "': time " + std::to_string(seconds) +
-               " s is outside the clip " + (clip ? "'" + clip->name() + "' (0 to " + std::to_string(length) + " s)"
-                                                  : std::string("(there is no clip)")) +
-               "; the playback position is unchanged.");
+    Log::Error(
+        "Audio source on '" + gameObject().name + "': time " + std::to_string(seconds) + " s is outside the clip " +
+        (clip ? "'" + clip->name() + "' (0 to " + std::to_string(length) + " s)" : std::string("(there is no clip)")) +
+        "; the playback position is unchanged.");
     return;
   }
   if (rt_.slot < 0) {

@@ -45,11 +45,15 @@ void RegisterAudioTypes() {
   Resources::RegisterLoader<AudioClip>(".wav", ReadWav);
 
   TypeRegistry& r = TypeRegistry::Get();
-  r.EnumValues<AudioRolloffMode>({{"Logarithmic", AudioRolloffMode::Logarithmic}, {"Linear", AudioRolloffMode::Linear}});
+  r.EnumValues<AudioRolloffMode>(
+      {{"Logarithmic", AudioRolloffMode::Logarithmic}, {"Linear", AudioRolloffMode::Linear}});
   r.Component<AudioListener>("AudioListener");
   r.Component<AudioSource>("AudioSource")
       .Property(
-          "clip", [](const AudioSource& s) { return AssetRef<AudioClip>{"", s.clip}; },
+          "clip",
+          [](const AudioSource& s) {
+            return AssetRef<AudioClip>{"", s.clip};
+          },
           [](AudioSource& s, const AssetRef<AudioClip>& c) { s.clip = c.asset; })
       .Field("volume", &AudioSource::volume)
       .Field("pitch", &AudioSource::pitch)

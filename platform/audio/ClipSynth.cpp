@@ -44,9 +44,21 @@ struct Biquad {
     const double c = std::cos(w), alpha = std::sin(w) / (2.0 * q);
     const double a0 = 1.0 + alpha;
     switch (kind) {
-      case kLow: b0 = (1 - c) / 2; b1 = 1 - c; b2 = (1 - c) / 2; break;
-      case kHigh: b0 = (1 + c) / 2; b1 = -(1 + c); b2 = (1 + c) / 2; break;
-      case kBand: b0 = alpha; b1 = 0; b2 = -alpha; break;  // 0 dB at the centre
+      case kLow:
+        b0 = (1 - c) / 2;
+        b1 = 1 - c;
+        b2 = (1 - c) / 2;
+        break;
+      case kHigh:
+        b0 = (1 + c) / 2;
+        b1 = -(1 + c);
+        b2 = (1 + c) / 2;
+        break;
+      case kBand:
+        b0 = alpha;
+        b1 = 0;
+        b2 = -alpha;
+        break;  // 0 dB at the centre
     }
     b0 /= a0;
     b1 /= a0;
@@ -126,8 +138,8 @@ std::shared_ptr<AudioClip> FinishOneShot(const char* name, std::vector<float> s,
 std::string Numbered(const char* base, uint32_t variant) { return std::string(base) + std::to_string(variant + 1); }
 
 /// A sum of decaying sines with random frequencies: the ring of struck metal.
-void AddRing(std::vector<float>& s, int rate, Rng& rng, int partials, float lo, float hi, float level,
-             float minDecay, float maxDecay) {
+void AddRing(std::vector<float>& s, int rate, Rng& rng, int partials, float lo, float hi, float level, float minDecay,
+             float maxDecay) {
   for (int p = 0; p < partials; ++p) {
     const double f = rng.Range(lo, hi);
     const double tau = rng.Range(minDecay, maxDecay);
@@ -343,7 +355,8 @@ std::shared_ptr<AudioClip> ClipSynth::GearShift(uint32_t variant, int rate) {
   Rng rng(200u + variant);
   std::vector<float> s(static_cast<size_t>(Frames(0.35, rate)), 0.0f);
   Biquad hp = Biquad::Make(Biquad::kHigh, 2000.0, 0.707, rate);
-  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(0.6 * hp(rng.Bipolar()) * std::exp(-TimeOf(i, rate) / 0.002));
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] = static_cast<float>(0.6 * hp(rng.Bipolar()) * std::exp(-TimeOf(i, rate) / 0.002));
   AddThump(s, rate, 0.004, 160.0, 110.0, 0.035, 0.8);
   AddThump(s, rate, 0.055 + rng.Range(0.0f, 0.02f), 120.0, 80.0, 0.04, 0.5);
   AddRing(s, rate, rng, 3, 500.0f, 1800.0f, 0.15f, 0.015f, 0.05f);
@@ -485,7 +498,8 @@ std::shared_ptr<AudioClip> ClipSynth::Horn(int rate) {
   for (size_t i = 0; i < s.size(); ++i) {
     const double t = TimeOf(i, rate);
     // Each tone's steep edge is moved off the loop point, where the wrap would sit on it.
-    s[i] = static_cast<float>(Harmonics(f1, t + 0.3 / f1, 8, 1.0, rate) + 0.9 * Harmonics(f2, t + 0.6 / f2, 8, 1.0, rate));
+    s[i] =
+        static_cast<float>(Harmonics(f1, t + 0.3 / f1, 8, 1.0, rate) + 0.9 * Harmonics(f2, t + 0.6 / f2, 8, 1.0, rate));
   }
   Normalize(s, 1.0f);
   for (float& x : s) x = static_cast<float>(SoftClip(x));
@@ -540,7 +554,8 @@ std::shared_ptr<AudioClip> ClipSynth::ExhaustPop(uint32_t variant, int rate) {
   Rng rng(400u + variant);
   Biquad lp = Biquad::Make(Biquad::kLow, rng.Range(1200.0f, 2200.0f), 0.707, rate);
   std::vector<float> s(static_cast<size_t>(Frames(0.2, rate)));
-  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(lp(rng.Bipolar()) * std::exp(-TimeOf(i, rate) / 0.02));
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] = static_cast<float>(lp(rng.Bipolar()) * std::exp(-TimeOf(i, rate) / 0.02));
   AddThump(s, rate, 0.0, 95.0, 60.0, 0.03, 0.8);
   return FinishOneShot(name.c_str(), std::move(s), rate, 0.9f, 0.0005, 0.03);
 }

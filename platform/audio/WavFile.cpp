@@ -51,13 +51,20 @@ std::string Tag(const uint8_t* p) {
 
 std::string FormatName(uint16_t tag) {
   switch (tag) {
-    case 2: return "Microsoft ADPCM";
-    case 3: return "32-bit float";
-    case 6: return "A-law";
-    case 7: return "mu-law";
-    case 0x11: return "IMA ADPCM";
-    case 0x55: return "MPEG layer 3";
-    default: return "format tag " + std::to_string(tag);
+    case 2:
+      return "Microsoft ADPCM";
+    case 3:
+      return "32-bit float";
+    case 6:
+      return "A-law";
+    case 7:
+      return "mu-law";
+    case 0x11:
+      return "IMA ADPCM";
+    case 0x55:
+      return "MPEG layer 3";
+    default:
+      return "format tag " + std::to_string(tag);
   }
 }
 
@@ -215,8 +222,7 @@ bool WavFile::Decode(std::span<const uint8_t> bytes, WavFile& out, std::string& 
   if (fmt.bits == 8) {
     for (size_t i = 0; i < count; ++i) samples[i] = (static_cast<float>(d[i]) - 128.0f) / 128.0f;
   } else {
-    for (size_t i = 0; i < count; ++i)
-      samples[i] = static_cast<float>(static_cast<int16_t>(U16(d + 2 * i))) / 32768.0f;
+    for (size_t i = 0; i < count; ++i) samples[i] = static_cast<float>(static_cast<int16_t>(U16(d + 2 * i))) / 32768.0f;
   }
   out.channels = fmt.channels;
   out.sampleRate = fmt.rate;

@@ -9,9 +9,7 @@ void Bounds::SetMinMax(const Vec3& lo, const Vec3& hi) {
 
 void Bounds::Encapsulate(const Vec3& point) { SetMinMax(glm::min(min(), point), glm::max(max(), point)); }
 
-void Bounds::Encapsulate(const Bounds& other) {
-  SetMinMax(glm::min(min(), other.min()), glm::max(max(), other.max()));
-}
+void Bounds::Encapsulate(const Bounds& other) { SetMinMax(glm::min(min(), other.min()), glm::max(max(), other.max())); }
 
 bool Bounds::Contains(const Vec3& point) const {
   const Vec3 d = glm::abs(point - center);
@@ -29,8 +27,8 @@ Bounds Bounds::Transformed(const Mat4& m) const {
   Bounds out;
   out.center = Vec3(m * Vec4(center, 1.0f));
   for (int row = 0; row < 3; ++row) {
-    out.extents[row] = std::abs(m[0][row]) * extents.x + std::abs(m[1][row]) * extents.y +
-                       std::abs(m[2][row]) * extents.z;
+    out.extents[row] =
+        std::abs(m[0][row]) * extents.x + std::abs(m[1][row]) * extents.y + std::abs(m[2][row]) * extents.z;
   }
   return out;
 }

@@ -28,7 +28,10 @@ class Event {
 
   void Remove(Id id) {
     for (auto& e : entries_)
-      if (e.id == id && e.live) { Kill(e); break; }
+      if (e.id == id && e.live) {
+        Kill(e);
+        break;
+      }
     MaybeCompact();
   }
   void operator-=(Id id) { Remove(id); }
@@ -38,7 +41,10 @@ class Event {
   void Remove(T* obj, void (T::*method)(Args...)) {
     const Key key = KeyOf(method);
     for (auto& e : entries_)
-      if (e.live && e.target == obj && e.key == key) { Kill(e); break; }
+      if (e.live && e.target == obj && e.key == key) {
+        Kill(e);
+        break;
+      }
     MaybeCompact();
   }
 

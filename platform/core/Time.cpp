@@ -6,7 +6,6 @@
 
 namespace platform {
 
-
 Time::State& Time::S() {
   static State s;
   return s;

@@ -6,18 +6,29 @@
 namespace platform {
 namespace {
 
-constexpr std::array<std::string_view, kGamepadAxisCount> kAxisNames = {
-    "leftx", "lefty", "rightx", "righty", "triggerleft", "triggerright"};
+constexpr std::array<std::string_view, kGamepadAxisCount> kAxisNames = {"leftx",  "lefty",       "rightx",
+                                                                        "righty", "triggerleft", "triggerright"};
 
-constexpr std::array<std::string_view, kGamepadButtonCount> kButtonNames = {
-    "a",           "b",        "x",      "y",      "back",   "guide",  "start",  "leftstick",
-    "rightstick", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright"};
+constexpr std::array<std::string_view, kGamepadButtonCount> kButtonNames = {"a",
+                                                                            "b",
+                                                                            "x",
+                                                                            "y",
+                                                                            "back",
+                                                                            "guide",
+                                                                            "start",
+                                                                            "leftstick",
+                                                                            "rightstick",
+                                                                            "leftshoulder",
+                                                                            "rightshoulder",
+                                                                            "dpup",
+                                                                            "dpdown",
+                                                                            "dpleft",
+                                                                            "dpright"};
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 

@@ -11,8 +11,22 @@ enum class GamepadAxis : uint8_t { LeftX, LeftY, RightX, RightY, TriggerLeft, Tr
 
 /// Buttons of a standard gamepad (Xbox layout names), in SDL_GameController's order.
 enum class GamepadButton : uint8_t {
-  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-  DPadUp, DPadDown, DPadLeft, DPadRight, Count
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Guide,
+  Start,
+  LeftStick,
+  RightStick,
+  LeftShoulder,
+  RightShoulder,
+  DPadUp,
+  DPadDown,
+  DPadLeft,
+  DPadRight,
+  Count
 };
 
 inline constexpr int kGamepadAxisCount = static_cast<int>(GamepadAxis::Count);

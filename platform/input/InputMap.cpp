@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 
@@ -104,8 +103,8 @@ std::string EntryName(const char* list, size_t index, const json& entry) {
 InputAxisDef ReadAxis(const json& entry, size_t index) {
   EntryReader r(entry, EntryName("axes", index, entry));
   if (!entry.is_object()) r.Fail("must be an object");
-  r.Allow({"name", "positive", "negative", "gamepadPositive", "gamepadNegative", "gamepadAxis", "deadZone",
-           "invert", "sensitivity", "gravity", "snap", "mouse", "mouseSensitivity"});
+  r.Allow({"name", "positive", "negative", "gamepadPositive", "gamepadNegative", "gamepadAxis", "deadZone", "invert",
+           "sensitivity", "gravity", "snap", "mouse", "mouseSensitivity"});
   if (!r.Has("name")) r.Fail("missing field \"name\"");
   InputAxisDef a;
   a.name = r.String("name");
@@ -126,10 +125,14 @@ InputAxisDef ReadAxis(const json& entry, size_t index) {
   if (r.Has("invert")) a.invert = r.Bool("invert");
   if (r.Has("mouse")) {
     const std::string m = r.String("mouse");
-    if (m == "x") a.mouse = MouseAxis::X;
-    else if (m == "y") a.mouse = MouseAxis::Y;
-    else if (m == "wheel") a.mouse = MouseAxis::Wheel;
-    else r.Fail("\"mouse\" is \"" + m + "\"; expected \"x\", \"y\" or \"wheel\"");
+    if (m == "x")
+      a.mouse = MouseAxis::X;
+    else if (m == "y")
+      a.mouse = MouseAxis::Y;
+    else if (m == "wheel")
+      a.mouse = MouseAxis::Wheel;
+    else
+      r.Fail("\"mouse\" is \"" + m + "\"; expected \"x\", \"y\" or \"wheel\"");
   }
   if (r.Has("mouseSensitivity")) a.mouseSensitivity = r.Number("mouseSensitivity", -1e6f, 1e6f);
   if (!a.hasDigital() && !a.hasGamepadAxis && a.mouse == MouseAxis::None)
@@ -191,7 +194,8 @@ bool InputMap::Parse(std::string_view text, std::string_view source, InputMap& o
       if (!doc["axes"].is_array()) throw MapError{"\"axes\" must be a list"};
       for (size_t i = 0; i < doc["axes"].size(); ++i) {
         InputAxisDef a = ReadAxis(doc["axes"][i], i);
-        if (!names.insert(a.name).second) throw MapError{EntryName("axes", i, doc["axes"][i]) + ": repeats an axis name"};
+        if (!names.insert(a.name).second)
+          throw MapError{EntryName("axes", i, doc["axes"][i]) + ": repeats an axis name"};
         map.axes_.push_back(std::move(a));
       }
     }

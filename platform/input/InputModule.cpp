@@ -24,24 +24,29 @@ constexpr SDL_TouchID kScriptedTouchDevice = 0x5C12;
 
 float StickValue(Sint16 v) { return Clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
 
-bool IsTrigger(int axis) {
-  return axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-}
+bool IsTrigger(int axis) { return axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT; }
 
 int MouseButtonIndex(Uint8 sdlButton) {
   switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
   }
 }
 
 Uint8 SdlMouseButton(int button) {
   switch (button) {
-    case 1: return SDL_BUTTON_RIGHT;
-    case 2: return SDL_BUTTON_MIDDLE;
-    default: return SDL_BUTTON_LEFT;
+    case 1:
+      return SDL_BUTTON_RIGHT;
+    case 2:
+      return SDL_BUTTON_MIDDLE;
+    default:
+      return SDL_BUTTON_LEFT;
   }
 }
 
@@ -595,10 +600,17 @@ void InputModule::UpdateAxes(float dt) {
     const float analog = AnalogValue(d);
     float mouse = 0.0f;
     switch (d.mouse) {
-      case MouseAxis::X: mouse = mouseDelta_.x * d.mouseSensitivity; break;
-      case MouseAxis::Y: mouse = mouseDelta_.y * d.mouseSensitivity; break;
-      case MouseAxis::Wheel: mouse = mouseScroll_.y * d.mouseSensitivity; break;
-      case MouseAxis::None: break;
+      case MouseAxis::X:
+        mouse = mouseDelta_.x * d.mouseSensitivity;
+        break;
+      case MouseAxis::Y:
+        mouse = mouseDelta_.y * d.mouseSensitivity;
+        break;
+      case MouseAxis::Wheel:
+        mouse = mouseScroll_.y * d.mouseSensitivity;
+        break;
+      case MouseAxis::None:
+        break;
     }
     s.value = Strongest(s.digital, analog, mouse);
     s.raw = Strongest(target, analog, mouse);

@@ -147,9 +147,7 @@ class InputModule final : public WorldModule {
   /// Held now on that pad.
   bool GetGamepadButton(GamepadButton button, int pad = 0) const { return (PadFlags(button, pad) & kHeld) != 0; }
   /// Pressed this frame on that pad.
-  bool GetGamepadButtonDown(GamepadButton button, int pad = 0) const {
-    return (PadFlags(button, pad) & kDown) != 0;
-  }
+  bool GetGamepadButtonDown(GamepadButton button, int pad = 0) const { return (PadFlags(button, pad) & kDown) != 0; }
   /// Released this frame on that pad.
   bool GetGamepadButtonUp(GamepadButton button, int pad = 0) const { return (PadFlags(button, pad) & kUp) != 0; }
   /// The controller's name as SDL reports it ("Scripted gamepad" for injected ones), "" for a missing pad.

@@ -36,9 +36,12 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const Vec3& scale,
   // Bullet's capsule height is the straight part between the cap centres.
   const float straight = std::max(0.0f, ScaledHeight(scale) - 2.0f * r);
   switch (direction) {
-    case 0: return std::make_unique<btCapsuleShapeX>(r, straight);
-    case 2: return std::make_unique<btCapsuleShapeZ>(r, straight);
-    default: return std::make_unique<btCapsuleShape>(r, straight);
+    case 0:
+      return std::make_unique<btCapsuleShapeX>(r, straight);
+    case 2:
+      return std::make_unique<btCapsuleShapeZ>(r, straight);
+    default:
+      return std::make_unique<btCapsuleShape>(r, straight);
   }
 }
 

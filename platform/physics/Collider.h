@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/core/Math.h"
 #include "platform/core/Bounds.h"
+#include "platform/core/Math.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/scene/Component.h"
 
@@ -27,7 +27,7 @@ class Collider : public Component {
   Collider(const Collider& other);
   ~Collider() override;
 
-  bool isTrigger = false;                   // overlaps are reported, nothing collides
+  bool isTrigger = false;                    // overlaps are reported, nothing collides
   std::shared_ptr<PhysicMaterial> material;  // nullptr: friction 0.6, no bounce
 
   /// The body this collider moves with, or nullptr for static geometry.
@@ -61,13 +61,13 @@ class Collider : public Component {
   PhysicsWorld* physics_ = nullptr;  // set while registered
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> object_;  // own Bullet object when static or a trigger
-  RigidBody* body_ = nullptr;   // body holding it as a member or a following trigger
-  int childIndex_ = -1;         // position in the body's compound
-  uint64_t serial_ = 0;         // registration order, for a stable event order
+  RigidBody* body_ = nullptr;                  // body holding it as a member or a following trigger
+  int childIndex_ = -1;                        // position in the body's compound
+  uint64_t serial_ = 0;                        // registration order, for a stable event order
   Vec3 builtScale_{1.0f};
   bool builtTrigger_ = false;
   int builtLayer_ = 0;
-  Vec3 relPos_{0.0f};           // shape pose relative to the body's object (or in the world when static)
+  Vec3 relPos_{0.0f};  // shape pose relative to the body's object (or in the world when static)
   Quat relRot_{1.0f, 0.0f, 0.0f, 0.0f};
   uint64_t syncedVersion_ = 0;  // Transform::version() when relPos_/relRot_ were taken
   bool homePending_ = false;    // waiting for the world to decide where it belongs

@@ -13,8 +13,8 @@ class Transform;
 
 /// One point where two colliders touch, seen from the receiving side.
 struct ContactPoint {
-  Vec3 point{0.0f};    // world point midway between the two surfaces
-  Vec3 normal{0.0f};   // unit normal pointing from the other collider towards this one
+  Vec3 point{0.0f};         // world point midway between the two surfaces
+  Vec3 normal{0.0f};        // unit normal pointing from the other collider towards this one
   float separation = 0.0f;  // metres between the surfaces; negative while they overlap
   Collider* thisCollider = nullptr;
   Collider* otherCollider = nullptr;

@@ -1,8 +1,8 @@
 #include "platform/physics/ConfigurableJoint.h"
 
-#include <algorithm>
-
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+
+#include <algorithm>
 
 #include "platform/core/Log.h"
 #include "platform/physics/BulletConvert.h"
@@ -20,9 +20,17 @@ constexpr float kMaxAngularY = 89.0f;
 // lower > upper frees an axis in Bullet's 6-DoF constraint; lower == upper locks it.
 void Range(JointMotion m, float lo, float hi, float& outLo, float& outHi) {
   switch (m) {
-    case JointMotion::Locked: outLo = outHi = 0.0f; break;
-    case JointMotion::Limited: outLo = std::min(lo, hi); outHi = std::max(lo, hi); break;
-    case JointMotion::Free: outLo = 1.0f; outHi = -1.0f; break;
+    case JointMotion::Locked:
+      outLo = outHi = 0.0f;
+      break;
+    case JointMotion::Limited:
+      outLo = std::min(lo, hi);
+      outHi = std::max(lo, hi);
+      break;
+    case JointMotion::Free:
+      outLo = 1.0f;
+      outHi = -1.0f;
+      break;
   }
 }
 
@@ -110,7 +118,8 @@ void ConfigurableJoint::Build() {
     return;
   }
   if (b == a) {
-    Log::Error("ConfigurableJoint on '" + gameObject().name + "' is connected to its own body; the joint does nothing.");
+    Log::Error("ConfigurableJoint on '" + gameObject().name +
+               "' is connected to its own body; the joint does nothing.");
     return;
   }
   // A body that is not simulated yet (disabled, or enabled later this frame): try again next step.

@@ -17,8 +17,8 @@ enum class JointMotion { Locked, Limited, Free };
 
 /// A joint limit.
 struct SoftJointLimit {
-  float limit = 0.0f;       // metres for the linear limit, degrees for angular ones
-  float bounciness = 0.0f;  // kept for readers; limits are hard stops
+  float limit = 0.0f;            // metres for the linear limit, degrees for angular ones
+  float bounciness = 0.0f;       // kept for readers; limits are hard stops
   float contactDistance = 0.0f;  // kept for readers
 };
 
@@ -34,9 +34,9 @@ class ConfigurableJoint final : public Component {
   ConfigurableJoint(const ConfigurableJoint& other);
   ~ConfigurableJoint() override;
 
-  Ref<RigidBody> connectedBody;  // empty: fixed to the world
-  Vec3 anchor{0.0f};             // joint point in this object's local space
-  Vec3 axis{1.0f, 0.0f, 0.0f};   // joint x axis, local (world when configuredInWorldSpace)
+  Ref<RigidBody> connectedBody;          // empty: fixed to the world
+  Vec3 anchor{0.0f};                     // joint point in this object's local space
+  Vec3 axis{1.0f, 0.0f, 0.0f};           // joint x axis, local (world when configuredInWorldSpace)
   Vec3 secondaryAxis{0.0f, 1.0f, 0.0f};  // joint y axis (made orthogonal to axis)
   /// Joint point in the connected body's local space (world space without one). Filled in when the
   /// joint is built while autoConfigureConnectedAnchor is set.

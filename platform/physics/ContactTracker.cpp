@@ -56,8 +56,7 @@ void ContactTracker::Gather(btDispatcher& dispatcher) {
       points_.push_back(p);
     }
   }
-  std::sort(points_.begin(), points_.end(),
-            [](const Point& x, const Point& y) { return ByPair(x.a, x.b, y.a, y.b); });
+  std::sort(points_.begin(), points_.end(), [](const Point& x, const Point& y) { return ByPair(x.a, x.b, y.a, y.b); });
 
   current_.clear();
   for (size_t i = 0; i < points_.size();) {
@@ -80,9 +79,8 @@ void ContactTracker::Gather(btDispatcher& dispatcher) {
   events_.clear();
   size_t i = 0, k = 0;
   while (i < current_.size() || k < previous_.size()) {
-    const bool takeCurrent =
-        k == previous_.size() ||
-        (i < current_.size() && ByPair(current_[i].a, current_[i].b, previous_[k].a, previous_[k].b));
+    const bool takeCurrent = k == previous_.size() || (i < current_.size() && ByPair(current_[i].a, current_[i].b,
+                                                                                     previous_[k].a, previous_[k].b));
     const bool same = i < current_.size() && k < previous_.size() && current_[i].a == previous_[k].a &&
                       current_[i].b == previous_[k].b;
     if (same) {
@@ -125,8 +123,7 @@ void ContactTracker::Deliver() {
       if (Alive(e.a) && Alive(e.b)) SendTrigger(e.phase, *e.b, *e.a);
     } else {
       SendCollision(e.phase, *e.a, *e.b, e.relativeVelocity, e.first, e.count, true);
-      if (Alive(e.a) && Alive(e.b))
-        SendCollision(e.phase, *e.b, *e.a, -e.relativeVelocity, e.first, e.count, false);
+      if (Alive(e.a) && Alive(e.b)) SendCollision(e.phase, *e.b, *e.a, -e.relativeVelocity, e.first, e.count, false);
     }
   }
   events_.clear();

@@ -45,7 +45,7 @@ class ContactTracker {
     Collider* ca;
     Collider* cb;
     bool trigger;
-    int first, count;  // range in points_
+    int first, count;       // range in points_
     Vec3 relativeVelocity;  // b's body minus a's body, before the tick
   };
   struct Event {
@@ -61,8 +61,8 @@ class ContactTracker {
   };
 
   void SendTrigger(Phase phase, Collider& receiver, Collider& other);
-  void SendCollision(Phase phase, Collider& receiver, Collider& other, const Vec3& relativeVelocity,
-                     int first, int count, bool receiverIsA);
+  void SendCollision(Phase phase, Collider& receiver, Collider& other, const Vec3& relativeVelocity, int first,
+                     int count, bool receiverIsA);
   template <class Fn>
   void ForEachReceiver(Collider& receiver, uint32_t hook, Fn&& fn);
   static bool Alive(const Ref<Collider>& c);

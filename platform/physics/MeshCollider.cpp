@@ -1,8 +1,8 @@
 #include "platform/physics/MeshCollider.h"
 
-#include <string>
-
 #include <LinearMath/btConvexHullComputer.h>
+
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/physics/BulletConvert.h"
@@ -43,8 +43,8 @@ bool MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> tri
   }
   for (size_t i = 0; i < triangles.size(); ++i)
     if (triangles[i] >= vertices.size()) {
-      Log::Error(who + "index " + std::to_string(i) + " points at vertex " + std::to_string(triangles[i]) +
-                 " of " + std::to_string(vertices.size()) + "; the mesh is unchanged.");
+      Log::Error(who + "index " + std::to_string(i) + " points at vertex " + std::to_string(triangles[i]) + " of " +
+                 std::to_string(vertices.size()) + "; the mesh is unchanged.");
       return false;
     }
   for (const Vec3& v : vertices)

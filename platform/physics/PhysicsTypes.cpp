@@ -21,7 +21,10 @@ void AddColliderFields(TypeBuilder<C> b) {
   b.Field("center", &C::center)
       .Field("isTrigger", &C::isTrigger)
       .Property(
-          "material", [](const C& c) { return AssetRef<PhysicMaterial>{"", c.material}; },
+          "material",
+          [](const C& c) {
+            return AssetRef<PhysicMaterial>{"", c.material};
+          },
           [](C& c, const AssetRef<PhysicMaterial>& m) { c.material = m.asset; });
 }
 

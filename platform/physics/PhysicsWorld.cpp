@@ -1,13 +1,13 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include <algorithm>
-#include <cstring>
-#include <string>
-
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/physics/BulletConvert.h"
@@ -221,7 +221,6 @@ bool PhysicsWorld::PairAllowed(const btCollisionObject* a, const btCollisionObje
   if (!moving) return false;
   return (pa.bits & pb.mask) != 0 && (pb.bits & pa.mask) != 0;
 }
-
 
 bool PhysicsWorld::ChildShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
   const Collider* ca = Impl::ColliderOfShape(a);
@@ -663,8 +662,7 @@ void PhysicsWorld::PushPoses() {
       const Vec3 relPos = inv * (ct.position() + ct.rotation() * c->ShapeOffset(scale) - t.position());
       if (!Near(scale, c->builtScale_) || !Near(relPos, c->relPos_) || !Near(relRot, c->relRot_)) RequestHome(*c);
     }
-    const btTransform objectPose =
-        rb.getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-b->com_));
+    const btTransform objectPose = rb.getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-b->com_));
     for (Collider* c : b->triggers_) {
       if (c->transform().version() != c->syncedVersion_) {
         c->syncedVersion_ = c->transform().version();
@@ -691,8 +689,7 @@ void PhysicsWorld::OnTick(float dt) {
     btRigidBody& rb = *b->body_;
     if (b->kinematic_ || !rb.isActive()) continue;
     if (b->drag > 0.0f) rb.setLinearVelocity(rb.getLinearVelocity() * (1.0f / (1.0f + b->drag * dt)));
-    if (b->angularDrag > 0.0f)
-      rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + b->angularDrag * dt)));
+    if (b->angularDrag > 0.0f) rb.setAngularVelocity(rb.getAngularVelocity() * (1.0f / (1.0f + b->angularDrag * dt)));
   }
   const size_t n = listeners_.size();  // listeners added during the tick start with the next one
   for (size_t i = 0; i < n; ++i)
@@ -762,7 +759,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
       for (const Transform* t = b->transform().parent(); t && !b->parentBody_; t = t->parent())
         if (auto* p = t->gameObject().GetComponent<RigidBody>(); p && p->physics_ == this) b->parentBody_ = p;
     }
-    std::sort(bodies_.begin(), bodies_.end(), [](const RigidBody* x, const RigidBody* y) { return x->depth_ < y->depth_; });
+    std::sort(bodies_.begin(), bodies_.end(),
+              [](const RigidBody* x, const RigidBody* y) { return x->depth_ < y->depth_; });
     for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot_ = static_cast<int>(i);
     bodiesUnsorted_ = false;
   }
@@ -808,9 +806,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   return true;
 }
 
-int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out,
-                             float maxDistance, uint32_t layerMask, QueryTriggers triggers,
-                             const RigidBody* ignoreBody) const {
+int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out, float maxDistance,
+                             uint32_t layerMask, QueryTriggers triggers, const RigidBody* ignoreBody) const {
   out.clear();
   Flush();
   const float len = Magnitude(direction);

@@ -56,9 +56,9 @@ class PhysicsWorld final : public WorldModule {
                const RigidBody* ignoreBody = nullptr) const;
   /// Every collider along the ray (nearest hit of each), sorted by distance; returns the count.
   /// `out` is cleared first and keeps its capacity.
-  int RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out,
-                 float maxDistance = INFINITY, uint32_t layerMask = kAllLayers,
-                 QueryTriggers triggers = QueryTriggers::Ignore, const RigidBody* ignoreBody = nullptr) const;
+  int RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out, float maxDistance = INFINITY,
+                 uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore,
+                 const RigidBody* ignoreBody = nullptr) const;
   /// Nearest hit on the segment from `from` to `to`.
   bool Linecast(const Vec3& from, const Vec3& to, RaycastHit& hit, uint32_t layerMask = kAllLayers,
                 QueryTriggers triggers = QueryTriggers::Ignore, const RigidBody* ignoreBody = nullptr) const;
@@ -133,11 +133,11 @@ class PhysicsWorld final : public WorldModule {
   uint32_t collideMasks_[32];
   bool filterDirty_ = false;
   Vec3 appliedGravity_{0.0f};
-  std::vector<RigidBody*> bodies_;     // kept sorted by hierarchy depth for write-back
+  std::vector<RigidBody*> bodies_;  // kept sorted by hierarchy depth for write-back
   bool bodiesUnsorted_ = false;
   std::vector<Collider*> colliders_;
   std::vector<ConfigurableJoint*> joints_;
-  std::vector<Collider*> homeless_;    // colliders waiting for Home()
+  std::vector<Collider*> homeless_;  // colliders waiting for Home()
   std::vector<RigidBody*> dirtyBodies_;
   std::vector<PhysicsStepListener*> listeners_;
   bool listenerHoles_ = false;

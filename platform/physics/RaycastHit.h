@@ -17,10 +17,10 @@ enum class QueryTriggers { Ignore, Collide };
 
 /// What a ray, line or sphere cast hit.
 struct RaycastHit {
-  Vec3 point{0.0f};              // world point of impact, on the surface hit
-  Vec3 normal{0.0f};             // unit surface normal there, world
-  float distance = 0.0f;         // metres travelled along the cast direction (a sphere: by its centre)
-  Collider* collider = nullptr;  // collider hit
+  Vec3 point{0.0f};                // world point of impact, on the surface hit
+  Vec3 normal{0.0f};               // unit surface normal there, world
+  float distance = 0.0f;           // metres travelled along the cast direction (a sphere: by its centre)
+  Collider* collider = nullptr;    // collider hit
   RigidBody* rigidbody = nullptr;  // body that collider belongs to; nullptr for static geometry
 };
 

@@ -288,9 +288,7 @@ void RigidBody::SetVelocity(const Vec3& v) {
   if (v != Vec3(0.0f)) body_->activate();
 }
 
-Vec3 RigidBody::angularVelocity() const {
-  return body_ ? ToVec3(body_->getAngularVelocity()) : idleAngularVelocity_;
-}
+Vec3 RigidBody::angularVelocity() const { return body_ ? ToVec3(body_->getAngularVelocity()) : idleAngularVelocity_; }
 
 void RigidBody::SetAngularVelocity(const Vec3& w) {
   const float limit = std::max(0.0f, maxAngularVelocity);
@@ -355,10 +353,18 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
   if (!body_ || kinematic_) return;
   const btVector3 f = ToBt(force);
   switch (mode) {
-    case ForceMode::Force: body_->applyCentralForce(f); break;
-    case ForceMode::Acceleration: body_->applyCentralForce(f * mass_); break;
-    case ForceMode::Impulse: body_->applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: body_->setLinearVelocity(body_->getLinearVelocity() + f); break;
+    case ForceMode::Force:
+      body_->applyCentralForce(f);
+      break;
+    case ForceMode::Acceleration:
+      body_->applyCentralForce(f * mass_);
+      break;
+    case ForceMode::Impulse:
+      body_->applyCentralImpulse(f);
+      break;
+    case ForceMode::VelocityChange:
+      body_->setLinearVelocity(body_->getLinearVelocity() + f);
+      break;
   }
   if (force != Vec3(0.0f)) body_->activate();
 }
@@ -369,15 +375,21 @@ void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
   if (!body_ || kinematic_) return;
   const btVector3 t = ToBt(torque);
   switch (mode) {
-    case ForceMode::Force: body_->applyTorque(t); break;
+    case ForceMode::Force:
+      body_->applyTorque(t);
+      break;
     case ForceMode::Acceleration: {
       // The torque that gives this angular acceleration: I_world · α, I_world = R · I_local · Rᵀ.
       const btMatrix3x3& r = body_->getWorldTransform().getBasis();
       body_->applyTorque(r * (body_->getLocalInertia() * (r.transpose() * t)));
       break;
     }
-    case ForceMode::Impulse: body_->applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: body_->setAngularVelocity(body_->getAngularVelocity() + t); break;
+    case ForceMode::Impulse:
+      body_->applyTorqueImpulse(t);
+      break;
+    case ForceMode::VelocityChange:
+      body_->setAngularVelocity(body_->getAngularVelocity() + t);
+      break;
   }
   if (torque != Vec3(0.0f)) body_->activate();
 }
@@ -389,10 +401,18 @@ void RigidBody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, Fo
   const btVector3 rel = ToBt(worldPoint) - body_->getWorldTransform().getOrigin();
   const btVector3 f = ToBt(force);
   switch (mode) {
-    case ForceMode::Force: body_->applyForce(f, rel); break;
-    case ForceMode::Acceleration: body_->applyForce(f * mass_, rel); break;
-    case ForceMode::Impulse: body_->applyImpulse(f, rel); break;
-    case ForceMode::VelocityChange: body_->applyImpulse(f * mass_, rel); break;
+    case ForceMode::Force:
+      body_->applyForce(f, rel);
+      break;
+    case ForceMode::Acceleration:
+      body_->applyForce(f * mass_, rel);
+      break;
+    case ForceMode::Impulse:
+      body_->applyImpulse(f, rel);
+      break;
+    case ForceMode::VelocityChange:
+      body_->applyImpulse(f * mass_, rel);
+      break;
   }
   if (force != Vec3(0.0f)) body_->activate();
 }

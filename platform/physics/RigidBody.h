@@ -131,7 +131,7 @@ class RigidBody final : public Component {
   std::vector<Collider*> members_;   // compound children in child order; nullptr marks one removed
   std::vector<Collider*> triggers_;  // trigger colliders that follow this body as their own objects
   std::vector<std::unique_ptr<btCollisionShape>> retired_;  // removed members' shapes until the rebuild
-  std::vector<ConfigurableJoint*> joints_;  // joints whose constraint uses this body
+  std::vector<ConfigurableJoint*> joints_;                  // joints whose constraint uses this body
   RigidBody* parentBody_ = nullptr;  // nearest simulated body above, written back before this one
   int depth_ = 0;
   float mass_ = 1.0f;
@@ -146,12 +146,12 @@ class RigidBody final : public Component {
   Quat moveRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 preStepVelocity_{0.0f};
   Vec3 preStepCom_{0.0f};
-  float ccdRadius_ = 0.0f;  // swept-sphere radius of the continuous test, 0 when off
-  Vec3 idleVelocity_{0.0f};         // velocities kept while not simulated
+  float ccdRadius_ = 0.0f;   // swept-sphere radius of the continuous test, 0 when off
+  Vec3 idleVelocity_{0.0f};  // velocities kept while not simulated
   Vec3 idleAngularVelocity_{0.0f};
   Vec3 appliedGravity_{0.0f};
-  uint32_t layerBits_ = 0;     // layers of the members
-  uint32_t collideMask_ = 0;   // layers any member collides with
+  uint32_t layerBits_ = 0;    // layers of the members
+  uint32_t collideMask_ = 0;  // layers any member collides with
   bool appliedDetect_ = true;
   bool appliedCcd_ = false;
   bool writtenThisStep_ = false;

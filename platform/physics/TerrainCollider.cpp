@@ -28,7 +28,8 @@ std::unique_ptr<btCollisionShape> TerrainCollider::BuildShape(const Vec3&, bool 
   builtData_ = data;
   builtVersion_ = data ? data->version() : 0;
   if (!data) {
-    Log::Error("TerrainCollider on '" + gameObject().name + "' has no terrain data (its own or a Terrain's); it does not collide.");
+    Log::Error("TerrainCollider on '" + gameObject().name +
+               "' has no terrain data (its own or a Terrain's); it does not collide.");
     return nullptr;
   }
   if (inBody) Log::Warning("TerrainCollider on '" + gameObject().name + "' is below a rigid body; it stays static.");
@@ -38,7 +39,8 @@ std::unique_ptr<btCollisionShape> TerrainCollider::BuildShape(const Vec3&, bool 
   heights_.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
   for (int z = 0; z < n; ++z)
     for (int x = 0; x < n; ++x)
-      heights_[static_cast<size_t>(z) * static_cast<size_t>(n) + static_cast<size_t>(x)] = data->GetHeight(x, z) * builtSize_.y;
+      heights_[static_cast<size_t>(z) * static_cast<size_t>(n) + static_cast<size_t>(x)] =
+          data->GetHeight(x, z) * builtSize_.y;
   // Grid x is Bullet's width axis and grid z its length axis, so heights_ is row-major [z][x] as stored.
   auto shape = std::make_unique<btHeightfieldTerrainShape>(n, n, heights_.data(), 0.0f, builtSize_.y, 1, false);
   const float cells = static_cast<float>(n - 1);

@@ -16,8 +16,8 @@ bool TerrainData::SetHeights(int resolution, std::vector<float> heights) {
   }
   const size_t expected = static_cast<size_t>(resolution) * static_cast<size_t>(resolution);
   if (heights.size() != expected) {
-    Log::Error("TerrainData: a " + std::to_string(resolution) + "x" + std::to_string(resolution) + " height map needs " +
-               std::to_string(expected) + " heights, got " + std::to_string(heights.size()) +
+    Log::Error("TerrainData: a " + std::to_string(resolution) + "x" + std::to_string(resolution) +
+               " height map needs " + std::to_string(expected) + " heights, got " + std::to_string(heights.size()) +
                "; heights are unchanged.");
     return false;
   }
@@ -45,7 +45,8 @@ float TerrainData::GetInterpolatedHeight(float u, float v) const {
   const int x = std::min(static_cast<int>(gx), resolution_ - 2);
   const int z = std::min(static_cast<int>(gz), resolution_ - 2);
   const float fx = gx - static_cast<float>(x), fz = gz - static_cast<float>(z);
-  const float h00 = GetHeight(x, z), h10 = GetHeight(x + 1, z), h01 = GetHeight(x, z + 1), h11 = GetHeight(x + 1, z + 1);
+  const float h00 = GetHeight(x, z), h10 = GetHeight(x + 1, z), h01 = GetHeight(x, z + 1),
+              h11 = GetHeight(x + 1, z + 1);
   const float h = fx + fz <= 1.0f ? h00 + fx * (h10 - h00) + fz * (h01 - h00)
                                   : h11 + (1.0f - fx) * (h01 - h11) + (1.0f - fz) * (h10 - h11);
   return h * size_.y;

@@ -39,9 +39,7 @@ TestChassis::TestChassis(World& world, const Vec3& position, const Quat& rotatio
 
 GameObject* TestChassis::root() const { return root_.get(); }
 RigidBody* TestChassis::body() const { return body_.get(); }
-WheelCollider* TestChassis::wheel(int index) const {
-  return index >= 0 && index < 4 ? wheels_[index].get() : nullptr;
-}
+WheelCollider* TestChassis::wheel(int index) const { return index >= 0 && index < 4 ? wheels_[index].get() : nullptr; }
 
 void TestChassis::SetMotorTorque(float torque) {
   for (auto& w : wheels_)

@@ -22,18 +22,18 @@ class World;
 /// that is a 1.8 Hz ride at 0.57 of critical damping. Friction curves are the wheel defaults.
 class TestChassis {
  public:
-  static constexpr float kMass = 1400.0f;           // kg
-  static constexpr float kWheelRadius = 0.34f;      // m
-  static constexpr float kWheelMass = 20.0f;        // kg
-  static constexpr float kTravel = 0.3f;            // m
-  static constexpr float kSpring = 45000.0f;        // N/m
-  static constexpr float kDamper = 4500.0f;         // N s/m
-  static constexpr float kTargetPosition = 0.25f;   // of kTravel
-  static constexpr float kHalfTrack = 0.8f;         // m, wheel x from the centre line
-  static constexpr float kHalfWheelbase = 1.35f;    // m, wheel z from the middle
-  static constexpr float kWheelTop = -0.1f;         // m, top of wheel travel below the root
-  static constexpr float kCenterOfMassY = -0.2f;    // m, below the root
-  static constexpr Vec3 kBoxSize{1.8f, 0.5f, 4.2f}; // m
+  static constexpr float kMass = 1400.0f;            // kg
+  static constexpr float kWheelRadius = 0.34f;       // m
+  static constexpr float kWheelMass = 20.0f;         // kg
+  static constexpr float kTravel = 0.3f;             // m
+  static constexpr float kSpring = 45000.0f;         // N/m
+  static constexpr float kDamper = 4500.0f;          // N s/m
+  static constexpr float kTargetPosition = 0.25f;    // of kTravel
+  static constexpr float kHalfTrack = 0.8f;          // m, wheel x from the centre line
+  static constexpr float kHalfWheelbase = 1.35f;     // m, wheel z from the middle
+  static constexpr float kWheelTop = -0.1f;          // m, top of wheel travel below the root
+  static constexpr float kCenterOfMassY = -0.2f;     // m, below the root
+  static constexpr Vec3 kBoxSize{1.8f, 0.5f, 4.2f};  // m
 
   enum Wheel { kFrontLeft = 0, kFrontRight = 1, kRearLeft = 2, kRearRight = 3 };
 

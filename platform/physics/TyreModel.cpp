@@ -106,8 +106,8 @@ TyreModel::Force TyreModel::SlipForce(float forwardSlip, float sidewaysSlip, flo
   return out;
 }
 
-float TyreModel::FreeSpin(float angularVelocity, float motorTorque, float brakeTorque, float dampingRate,
-                          float inertia, float dt) {
+float TyreModel::FreeSpin(float angularVelocity, float motorTorque, float brakeTorque, float dampingRate, float inertia,
+                          float dt) {
   const float inertiaRate = Positive(inertia, kTiny) / dt;
   const float drive = inertiaRate * angularVelocity + motorTorque;
   const float brake = NonNegative(brakeTorque);
@@ -123,7 +123,7 @@ TyreResult TyreModel::Step(const TyreInput& in, float dt) {
   const float sprung = Positive(in.sprungMass, kTiny);
   const float massU = Positive(in.forwardMass, kTiny);
   const float massW = Positive(in.sidewaysMass, kTiny);
-  const float outsideU = sprung * in.forwardAccel;  // Eu, N
+  const float outsideU = sprung * in.forwardAccel;   // Eu, N
   const float outsideW = sprung * in.sidewaysAccel;  // Ew, N
   const float load = NonNegative(in.load);
   const float brake = NonNegative(in.brakeTorque);

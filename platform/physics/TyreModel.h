@@ -54,38 +54,38 @@ namespace platform {
 
 /// Everything one tyre sub-step needs, in the tyre's ground frame (see the block above).
 struct TyreInput {
-  float load = 0.0f;              // normal load N, newtons (>= 0)
-  float forwardSpeed = 0.0f;      // u, m/s
-  float sidewaysSpeed = 0.0f;     // w, m/s
-  float forwardAccel = 0.0f;      // outside acceleration of the sprung mass along f (Eu / sprungMass), m/s^2
-  float sidewaysAccel = 0.0f;     // along s, m/s^2
-  float forwardTarget = 0.0f;     // contact speed along f that static grip aims for on a held wheel, m/s
-  float sidewaysTarget = 0.0f;    // contact speed along s that static grip aims for, m/s
-  float angularVelocity = 0.0f;   // omega, rad/s
-  float radius = 0.5f;            // r, m (> 0)
-  float inertia = 2.5f;           // I, kg m^2 (> 0)
-  float motorTorque = 0.0f;       // N m, + drives forward
-  float brakeTorque = 0.0f;       // N m, magnitude (< 0 reads as 0)
-  float dampingRate = 0.0f;       // d: spin damping torque per rad/s, N m s
-  float sprungMass = 1.0f;        // kg (> 0) the outside accelerations act on
-  float forwardMass = 1.0f;       // Mu, response mass along f, kg (> 0)
-  float sidewaysMass = 1.0f;      // Mw, response mass along s, kg (> 0)
+  float load = 0.0f;             // normal load N, newtons (>= 0)
+  float forwardSpeed = 0.0f;     // u, m/s
+  float sidewaysSpeed = 0.0f;    // w, m/s
+  float forwardAccel = 0.0f;     // outside acceleration of the sprung mass along f (Eu / sprungMass), m/s^2
+  float sidewaysAccel = 0.0f;    // along s, m/s^2
+  float forwardTarget = 0.0f;    // contact speed along f that static grip aims for on a held wheel, m/s
+  float sidewaysTarget = 0.0f;   // contact speed along s that static grip aims for, m/s
+  float angularVelocity = 0.0f;  // omega, rad/s
+  float radius = 0.5f;           // r, m (> 0)
+  float inertia = 2.5f;          // I, kg m^2 (> 0)
+  float motorTorque = 0.0f;      // N m, + drives forward
+  float brakeTorque = 0.0f;      // N m, magnitude (< 0 reads as 0)
+  float dampingRate = 0.0f;      // d: spin damping torque per rad/s, N m s
+  float sprungMass = 1.0f;       // kg (> 0) the outside accelerations act on
+  float forwardMass = 1.0f;      // Mu, response mass along f, kg (> 0)
+  float sidewaysMass = 1.0f;     // Mw, response mass along s, kg (> 0)
   WheelFrictionCurve forward;
   WheelFrictionCurve sideways;
 };
 
 /// Outcome of one tyre sub-step.
 struct TyreResult {
-  float forwardForce = 0.0f;      // Fx on the body along f, N
-  float sidewaysForce = 0.0f;     // Fy on the body along s, N
-  float angularVelocity = 0.0f;   // omega', rad/s
-  float forwardSpeed = 0.0f;      // u' predicted for the end of the sub-step, m/s
-  float sidewaysSpeed = 0.0f;     // w', m/s
-  float forwardSlip = 0.0f;       // kappa at the start of the sub-step
-  float sidewaysSlip = 0.0f;      // alpha at the start of the sub-step, radians
-  bool held = false;              // the brake holds the wheel still
-  bool forwardGrip = false;       // fully static, held, and within grip: a forward anchor may stay
-  bool sidewaysGrip = false;      // fully static and within grip: a sideways anchor may stay
+  float forwardForce = 0.0f;     // Fx on the body along f, N
+  float sidewaysForce = 0.0f;    // Fy on the body along s, N
+  float angularVelocity = 0.0f;  // omega', rad/s
+  float forwardSpeed = 0.0f;     // u' predicted for the end of the sub-step, m/s
+  float sidewaysSpeed = 0.0f;    // w', m/s
+  float forwardSlip = 0.0f;      // kappa at the start of the sub-step
+  float sidewaysSlip = 0.0f;     // alpha at the start of the sub-step, radians
+  bool held = false;             // the brake holds the wheel still
+  bool forwardGrip = false;      // fully static, held, and within grip: a forward anchor may stay
+  bool sidewaysGrip = false;     // fully static and within grip: a sideways anchor may stay
 };
 
 /// Pure tyre, slip and spin math of the suspension wheel.
@@ -117,8 +117,8 @@ class TyreModel {
   static TyreResult Step(const TyreInput& in, float dt);
 
   /// Wheel spin after dt with no ground contact: motor, brake (clamped at zero) and damping only.
-  static float FreeSpin(float angularVelocity, float motorTorque, float brakeTorque, float dampingRate,
-                        float inertia, float dt);
+  static float FreeSpin(float angularVelocity, float motorTorque, float brakeTorque, float dampingRate, float inertia,
+                        float dt);
 };
 
 }  // namespace platform

@@ -156,10 +156,10 @@ void WheelCollider::MarkVehicleDirty() {
 void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold, int stepsAboveThreshold) {
   if (!Finite(speedThreshold) || speedThreshold < 0.0f || stepsBelowThreshold < 1 || stepsAboveThreshold < 1 ||
       stepsBelowThreshold > kMaxSubsteps || stepsAboveThreshold > kMaxSubsteps) {
-    Log::Error("WheelCollider '" + gameObject().name + "': ConfigureVehicleSubsteps(" +
-               std::to_string(speedThreshold) + ", " + std::to_string(stepsBelowThreshold) + ", " +
-               std::to_string(stepsAboveThreshold) + ") refused: the threshold must be finite and >= 0 and " +
-               "the step counts between 1 and " + std::to_string(kMaxSubsteps) + "; keeping the current values");
+    Log::Error("WheelCollider '" + gameObject().name + "': ConfigureVehicleSubsteps(" + std::to_string(speedThreshold) +
+               ", " + std::to_string(stepsBelowThreshold) + ", " + std::to_string(stepsAboveThreshold) +
+               ") refused: the threshold must be finite and >= 0 and " + "the step counts between 1 and " +
+               std::to_string(kMaxSubsteps) + "; keeping the current values");
     return;
   }
   auto apply = [&](WheelCollider& w) {
@@ -202,8 +202,10 @@ void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
 
 bool WheelCollider::RefreshSettings() {
   std::string problem;
-  if (!Finite(radius) || radius <= 0.0f) problem = "radius must be > 0 (got " + std::to_string(radius) + ")";
-  else if (!Finite(mass) || mass <= 0.0f) problem = "mass must be > 0 (got " + std::to_string(mass) + ")";
+  if (!Finite(radius) || radius <= 0.0f)
+    problem = "radius must be > 0 (got " + std::to_string(radius) + ")";
+  else if (!Finite(mass) || mass <= 0.0f)
+    problem = "mass must be > 0 (got " + std::to_string(mass) + ")";
   else if (!Finite(suspensionDistance) || suspensionDistance < 0.0f)
     problem = "suspensionDistance must be >= 0 (got " + std::to_string(suspensionDistance) + ")";
   else if (!Finite(suspensionSpring.spring) || suspensionSpring.spring < 0.0f)
@@ -212,8 +214,8 @@ bool WheelCollider::RefreshSettings() {
     problem = "suspensionSpring.damper must be >= 0 (got " + std::to_string(suspensionSpring.damper) + ")";
   else if (!Finite(suspensionSpring.targetPosition) || suspensionSpring.targetPosition < 0.0f ||
            suspensionSpring.targetPosition > 1.0f)
-    problem = "suspensionSpring.targetPosition must be in 0..1 (got " +
-              std::to_string(suspensionSpring.targetPosition) + ")";
+    problem =
+        "suspensionSpring.targetPosition must be in 0..1 (got " + std::to_string(suspensionSpring.targetPosition) + ")";
   else if (!Finite(forceAppPointDistance))
     problem = "forceAppPointDistance must be finite";
   else if (!Finite(wheelDampingRate) || wheelDampingRate < 0.0f)
@@ -374,8 +376,8 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
       RaycastHit exact = ray;
       if (box && RayBox(*box, top, down, travel + r, exact)) {
         ray = exact;
-      } else if (rt_.physics->SphereCast(top, kRayRadius, down, exact, travel + r, kAllLayers,
-                                         QueryTriggers::Ignore, body)) {
+      } else if (rt_.physics->SphereCast(top, kRayRadius, down, exact, travel + r, kAllLayers, QueryTriggers::Ignore,
+                                         body)) {
         // The thin sphere touches first; where the centre line itself meets the surface is a little on.
         exact.distance = std::min(exact.distance + kRayRadius / std::max(Dot(exact.normal, up), 0.1f), travel + r);
         exact.point = top + down * exact.distance;

@@ -51,9 +51,9 @@ class WheelCollider final : public Component, public PhysicsStepListener {
 
   /// Suspension spring and damper.
   struct Spring {
-    float spring = 35000.0f;       // N/m
-    float damper = 4500.0f;        // N s/m
-    float targetPosition = 0.5f;   // 0..1 of suspensionDistance where the spring is relaxed (0 = full extension)
+    float spring = 35000.0f;      // N/m
+    float damper = 4500.0f;       // N s/m
+    float targetPosition = 0.5f;  // 0..1 of suspensionDistance where the spring is relaxed (0 = full extension)
   };
 
   WheelCollider() = default;
@@ -61,15 +61,15 @@ class WheelCollider final : public Component, public PhysicsStepListener {
   ~WheelCollider() override;
 
   // ---- settings ----
-  float radius = 0.5f;                 // m, > 0
-  float mass = 20.0f;                  // kg, > 0; spin inertia is 1/2 mass radius^2
-  float suspensionDistance = 0.3f;     // m of travel, >= 0
+  float radius = 0.5f;              // m, > 0
+  float mass = 20.0f;               // kg, > 0; spin inertia is 1/2 mass radius^2
+  float suspensionDistance = 0.3f;  // m of travel, >= 0
   Spring suspensionSpring;
-  float forceAppPointDistance = 0.0f;  // m above the contact point where the forces act
-  float wheelDampingRate = 0.25f;      // N m s: spin damping torque per rad/s, >= 0
-  WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};   // grip against forward slip
-  WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f}; // grip against slip angle (radians)
-  Vec3 center{0.0f};                   // m, wheel centre at full compression in the object's frame
+  float forceAppPointDistance = 0.0f;                                  // m above the contact point where the forces act
+  float wheelDampingRate = 0.25f;                                      // N m s: spin damping torque per rad/s, >= 0
+  WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};    // grip against forward slip
+  WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};  // grip against slip angle (radians)
+  Vec3 center{0.0f};  // m, wheel centre at full compression in the object's frame
   CastMode castMode = CastMode::Ray;
 
   // ---- inputs, read every tick ----
@@ -156,7 +156,7 @@ class WheelCollider final : public Component, public PhysicsStepListener {
     // Last tick.
     bool grounded = false;
     float omega = 0.0f;
-    float spinAngle = 0.0f;       // degrees about the axle, for the pose
+    float spinAngle = 0.0f;  // degrees about the axle, for the pose
     float compression = 0.0f;
     float lastCompression = 0.0f;
     const Collider* lastGround = nullptr;

@@ -6,11 +6,11 @@ namespace platform {
 /// asymptote, flat beyond. Values are friction coefficients (force / normal load); stiffness scales
 /// the whole curve (the ground's grip factor).
 struct WheelFrictionCurve {
-  float extremumSlip = 0.4f;   // slip of peak grip (forward: ratio, sideways: radians)
-  float extremumValue = 1.0f;  // grip at the extremum
-  float asymptoteSlip = 0.8f;  // slip from which grip stays flat
-  float asymptoteValue = 0.5f; // grip at and beyond the asymptote
-  float stiffness = 1.0f;      // multiplier on every value
+  float extremumSlip = 0.4f;    // slip of peak grip (forward: ratio, sideways: radians)
+  float extremumValue = 1.0f;   // grip at the extremum
+  float asymptoteSlip = 0.8f;   // slip from which grip stays flat
+  float asymptoteValue = 0.5f;  // grip at and beyond the asymptote
+  float stiffness = 1.0f;       // multiplier on every value
 
   /// Grip coefficient at |slip|, stiffness not applied. Negative or non-finite values read as 0.
   float Evaluate(float slip) const;

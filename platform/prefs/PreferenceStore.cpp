@@ -125,8 +125,7 @@ void PreferenceStore::OpenInMemory() {
 
 bool PreferenceStore::Prepare() {
   for (int i = 0; i < kStatementCount; ++i) {
-    if (sqlite3_prepare_v3(db_, kStatementSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v3(db_, kStatementSql[i], -1, SQLITE_PREPARE_PERSISTENT, &statements_[i], nullptr) != SQLITE_OK)
       return false;
   }
   return true;

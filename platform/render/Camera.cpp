@@ -25,11 +25,24 @@ bool Qualifies(const Camera* c) { return c && c->isActiveAndEnabled() && c->game
 }  // namespace
 
 Camera::Camera(const Camera& o)
-    : Component(o), orthographic(o.orthographic), fieldOfView(o.fieldOfView), orthographicSize(o.orthographicSize),
-      nearClipPlane(o.nearClipPlane), farClipPlane(o.farClipPlane), depth(o.depth), rect(o.rect),
-      clearFlags(o.clearFlags), backgroundColor(o.backgroundColor), cullingMask(o.cullingMask),
-      targetTexture(o.targetTexture), invertCulling(o.invertCulling), view_(o.view_), projection_(o.projection_),
-      aspect_(o.aspect_), customView_(o.customView_), customProjection_(o.customProjection_),
+    : Component(o),
+      orthographic(o.orthographic),
+      fieldOfView(o.fieldOfView),
+      orthographicSize(o.orthographicSize),
+      nearClipPlane(o.nearClipPlane),
+      farClipPlane(o.farClipPlane),
+      depth(o.depth),
+      rect(o.rect),
+      clearFlags(o.clearFlags),
+      backgroundColor(o.backgroundColor),
+      cullingMask(o.cullingMask),
+      targetTexture(o.targetTexture),
+      invertCulling(o.invertCulling),
+      view_(o.view_),
+      projection_(o.projection_),
+      aspect_(o.aspect_),
+      customView_(o.customView_),
+      customProjection_(o.customProjection_),
       customAspect_(o.customAspect_) {}
 
 Mat4 Camera::worldToCameraMatrix() const {
@@ -135,8 +148,8 @@ Ray Camera::ViewportPointToRay(const Vec2& viewport) const {
 
 Ray Camera::ScreenPointToRay(const Vec2& screen) const {
   const ViewRect r = pixelRect();
-  return ViewportPointToRay({r.width > 0.0f ? (screen.x - r.x) / r.width : 0.0f,
-                             r.height > 0.0f ? (screen.y - r.y) / r.height : 0.0f});
+  return ViewportPointToRay(
+      {r.width > 0.0f ? (screen.x - r.x) / r.width : 0.0f, r.height > 0.0f ? (screen.y - r.y) / r.height : 0.0f});
 }
 
 Camera* Camera::main() {

@@ -13,7 +13,8 @@
 namespace platform {
 namespace {
 
-GameObject* Solid(World& world, const char* name, PrimitiveType type, const Vec3& pos, const Vec3& scale, const Color& c) {
+GameObject* Solid(World& world, const char* name, PrimitiveType type, const Vec3& pos, const Vec3& scale,
+                  const Color& c) {
   GameObject* go = world.CreateObject(name);
   go->transform().SetPosition(pos);
   go->transform().SetLocalScale(scale);

@@ -15,9 +15,8 @@ void DevOverlay::Draw(const OverlayFigures& f) {
                                   ImGui::GetTextLineHeightWithSpacing() * lines + style.WindowPadding.y * 2.0f),
                            ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.75f);
-  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration |
-                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                                 ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
+                                 ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove;
   if (ImGui::Begin("Developer overlay", nullptr, flags)) {
     const double fps = f.frameMilliseconds > 0.0 ? 1000.0 / f.frameMilliseconds : 0.0;
     ImGui::Text("frame    %6.2f ms  (%.0f fps)", f.frameMilliseconds, fps);

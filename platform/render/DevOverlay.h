@@ -12,7 +12,7 @@ struct OverlayFigures {
   long long triangles = 0;
   int cameras = 0;
   int qualityLevel = 0;
-  int width = 0;   // drawable pixels
+  int width = 0;  // drawable pixels
   int height = 0;
 };
 

@@ -61,20 +61,49 @@ bool ForwardPipeline::Init(GlslDialect dialect) {
   for (ShaderId id : {ShaderId::Lit, ShaderId::Shadow, ShaderId::Projector}) {
     ShaderProgram& p = id == ShaderId::Lit ? lit_ : id == ShaderId::Shadow ? shadow_ : projector_;
     ok = p.Build(ShaderLibrary::Name(id), ShaderLibrary::VertexSource(id, dialect),
-                 ShaderLibrary::FragmentSource(id, dialect)) && ok;
+                 ShaderLibrary::FragmentSource(id, dialect)) &&
+         ok;
   }
   if (!ok) return false;
 
   auto L = [&](const char* n) { return lit_.Location(n); };
-  u_ = {L("uModel"), L("uView"), L("uProj"), L("uNormalMatrix"), L("uCameraPos"), L("uBillboard"),
-        L("uBillboardScale"), L("uMainTexST"), L("uShadowMatrix"), L("uShadowNormalOffset"), L("uUnlit"), L("uVertexLightCount"),
-        L("uVLightPos"), L("uVLightDir"), L("uVLightColor"), L("uVLightParams"), L("uColor"), L("uEmission"),
-        L("uMainTex"), L("uAmbient"), L("uSmoothness"), L("uSpecular"), L("uPixelLightCount"), L("uLightPos"),
-        L("uLightDir"), L("uLightColor"), L("uLightParams"), L("uShadowLight"), L("uShadowMap"),
-        L("uShadowStrength"), L("uShadowTexel"), L("uFogMode"), L("uFogParams"), L("uFogColor")};
+  u_ = {L("uModel"),
+        L("uView"),
+        L("uProj"),
+        L("uNormalMatrix"),
+        L("uCameraPos"),
+        L("uBillboard"),
+        L("uBillboardScale"),
+        L("uMainTexST"),
+        L("uShadowMatrix"),
+        L("uShadowNormalOffset"),
+        L("uUnlit"),
+        L("uVertexLightCount"),
+        L("uVLightPos"),
+        L("uVLightDir"),
+        L("uVLightColor"),
+        L("uVLightParams"),
+        L("uColor"),
+        L("uEmission"),
+        L("uMainTex"),
+        L("uAmbient"),
+        L("uSmoothness"),
+        L("uSpecular"),
+        L("uPixelLightCount"),
+        L("uLightPos"),
+        L("uLightDir"),
+        L("uLightColor"),
+        L("uLightParams"),
+        L("uShadowLight"),
+        L("uShadowMap"),
+        L("uShadowStrength"),
+        L("uShadowTexel"),
+        L("uFogMode"),
+        L("uFogParams"),
+        L("uFogColor")};
   auto P = [&](const char* n) { return projector_.Location(n); };
-  pu_ = {P("uModel"), P("uView"), P("uProj"), P("uNormalMatrix"), P("uProjectorViewProj"), P("uColor"),
-         P("uMainTex"), P("uHasTexture"), P("uProjectorDir")};
+  pu_ = {P("uModel"), P("uView"),    P("uProj"),       P("uNormalMatrix"), P("uProjectorViewProj"),
+         P("uColor"), P("uMainTex"), P("uHasTexture"), P("uProjectorDir")};
   shadowModel_ = shadow_.Location("uModel");
   shadowViewProj_ = shadow_.Location("uLightViewProj");
 
@@ -116,9 +145,12 @@ bool ForwardPipeline::Init(GlslDialect dialect) {
 
 const Material& ForwardPipeline::DefaultMaterialFor(const Renderer& r) const {
   switch (r.kind()) {
-    case RendererKind::Particles: return *defaultParticle_;
-    case RendererKind::Trail: return *defaultTrail_;
-    case RendererKind::Mesh: break;
+    case RendererKind::Particles:
+      return *defaultParticle_;
+    case RendererKind::Trail:
+      return *defaultTrail_;
+    case RendererKind::Mesh:
+      break;
   }
   return *defaultLit_;
 }
@@ -138,7 +170,8 @@ void ForwardPipeline::RenderFrame(RenderRegistry& registry, FrameTarget& screen,
     if (c->isActiveAndEnabled()) cameras_.push_back(c);
   // Insertion sort keeps equal depths in enabling order (few cameras; no allocation).
   for (size_t i = 1; i < cameras_.size(); ++i)
-    for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j) std::swap(cameras_[j], cameras_[j - 1]);
+    for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+      std::swap(cameras_[j], cameras_[j - 1]);
 
   const Camera* viewer = nullptr;
   if (Camera* m = Camera::main(); m && std::find(cameras_.begin(), cameras_.end(), m) != cameras_.end()) viewer = m;
@@ -212,7 +245,8 @@ void ForwardPipeline::RenderShadows(RenderRegistry& registry, Light& sun, const 
   const float n = viewer->nearClipPlane;
   const float aspect = viewer->aspect();
   auto halfSize = [&](float d) {
-    const float hh = viewer->orthographic ? viewer->orthographicSize : d * std::tan(viewer->fieldOfView * 0.5f * kDeg2Rad);
+    const float hh =
+        viewer->orthographic ? viewer->orthographicSize : d * std::tan(viewer->fieldOfView * 0.5f * kDeg2Rad);
     return Vec2(hh * aspect, hh);
   };
   const Vec3 center = camPos + fwd * ((n + dist) * 0.5f);
@@ -234,8 +268,8 @@ void ForwardPipeline::RenderShadows(RenderRegistry& registry, Light& sun, const 
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
   // Reach three radii toward the light for tall casters outside the sphere.
-  const Mat4 lightProj = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - 3.0f * radius,
-                                    -c.z + radius);
+  const Mat4 lightProj =
+      glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - 3.0f * radius, -c.z + radius);
   const Mat4 lightVP = lightProj * lightRot;
   const Frustum frustum(lightVP);
 
@@ -337,8 +371,10 @@ void ForwardPipeline::SelectLights(RenderRegistry& registry, const Renderer& r, 
     }
   }
   for (int i = 0; i < autoCount; ++i) {
-    if (out.pixelCount < 8) addPixel(*autos[i]);
-    else addVertex(*autos[i]);
+    if (out.pixelCount < 8)
+      addPixel(*autos[i]);
+    else
+      addVertex(*autos[i]);
   }
 }
 
@@ -377,7 +413,9 @@ void ForwardPipeline::ApplyMaterialState(const Material& m) {
       glEnable(GL_CULL_FACE);
       glCullFace(GL_FRONT);
       break;
-    case CullMode::Off: glDisable(GL_CULL_FACE); break;
+    case CullMode::Off:
+      glDisable(GL_CULL_FACE);
+      break;
   }
 }
 
@@ -410,8 +448,11 @@ void ForwardPipeline::RenderCamera(RenderRegistry& registry, Camera& camera, Fra
                    camera.backgroundColor.a);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
-    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-    case CameraClearFlags::Nothing: break;
+    case CameraClearFlags::Depth:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
   }
 
   // The front face follows the camera's culling choice; front faces wind clockwise on screen.
@@ -452,7 +493,8 @@ void ForwardPipeline::RenderCamera(RenderRegistry& registry, Camera& camera, Fra
   });
   std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
+    if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+      return a.renderer->sortingOrder < b.renderer->sortingOrder;
     return a.distance > b.distance;
   });
 
@@ -460,7 +502,8 @@ void ForwardPipeline::RenderCamera(RenderRegistry& registry, Camera& camera, Fra
   SetMat4(u_.view, view);
   SetMat4(u_.proj, proj);
   glUniform3f(u_.cameraPos, camPos.x, camPos.y, camPos.z);
-  const Vec3 amb = Vec3(settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b) * settings.ambientIntensity;
+  const Vec3 amb =
+      Vec3(settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b) * settings.ambientIntensity;
   glUniform3f(u_.ambient, amb.x, amb.y, amb.z);
   int fogMode = 0;
   if (settings.fog)

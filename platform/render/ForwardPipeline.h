@@ -41,8 +41,8 @@ class ForwardPipeline {
   struct LightSlot {
     Vec4 position;  // xyz, w: 0 directional, 1 point, 2 spot
     Vec3 direction;
-    Vec3 color;     // colour x intensity
-    Vec4 params;    // range, cos outer, cos inner
+    Vec3 color;   // colour x intensity
+    Vec4 params;  // range, cos outer, cos inner
   };
   struct LightSet {
     LightSlot pixel[8];
@@ -60,8 +60,8 @@ class ForwardPipeline {
     float distance;  // camera to bounds centre, metres
   };
   struct LitUniforms {
-    int model, view, proj, normalMatrix, cameraPos, billboard, billboardScale, mainTexST, shadowMatrix, shadowNormalOffset,
-        unlit;
+    int model, view, proj, normalMatrix, cameraPos, billboard, billboardScale, mainTexST, shadowMatrix,
+        shadowNormalOffset, unlit;
     int vLightCount, vLightPos, vLightDir, vLightColor, vLightParams;
     int color, emission, mainTex, ambient, smoothness, specular;
     int lightCount, lightPos, lightDir, lightColor, lightParams;

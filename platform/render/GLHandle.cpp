@@ -11,13 +11,26 @@ GLHandle GLHandle::Create(GLObjectKind kind) {
   if (!ctx) return {};
   GLuint n = 0;
   switch (kind) {
-    case GLObjectKind::Buffer: glGenBuffers(1, &n); break;
-    case GLObjectKind::VertexArray: glGenVertexArrays(1, &n); break;
-    case GLObjectKind::Texture: glGenTextures(1, &n); break;
-    case GLObjectKind::Renderbuffer: glGenRenderbuffers(1, &n); break;
-    case GLObjectKind::Framebuffer: glGenFramebuffers(1, &n); break;
-    case GLObjectKind::Program: n = glCreateProgram(); break;
-    case GLObjectKind::Shader: return {};  // shaders need a stage: use Adopt
+    case GLObjectKind::Buffer:
+      glGenBuffers(1, &n);
+      break;
+    case GLObjectKind::VertexArray:
+      glGenVertexArrays(1, &n);
+      break;
+    case GLObjectKind::Texture:
+      glGenTextures(1, &n);
+      break;
+    case GLObjectKind::Renderbuffer:
+      glGenRenderbuffers(1, &n);
+      break;
+    case GLObjectKind::Framebuffer:
+      glGenFramebuffers(1, &n);
+      break;
+    case GLObjectKind::Program:
+      n = glCreateProgram();
+      break;
+    case GLObjectKind::Shader:
+      return {};  // shaders need a stage: use Adopt
   }
   return Adopt(kind, n);
 }

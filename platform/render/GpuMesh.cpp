@@ -49,7 +49,10 @@ bool GpuMesh::Ensure(const Mesh& mesh) {
     const Vec2 t = hasUV ? mesh.uv_[i] : Vec2(0.0f);
     const Vec2 t2 = hasUV2 ? mesh.uv2_[i] : Vec2(0.0f);
     const Color c = hasC ? mesh.colors_[i] : Color::White();
-    o = Vertex{{v[i].x, v[i].y, v[i].z}, {nn.x, nn.y, nn.z}, {t.x, t.y}, {t2.x, t2.y},
+    o = Vertex{{v[i].x, v[i].y, v[i].z},
+               {nn.x, nn.y, nn.z},
+               {t.x, t.y},
+               {t2.x, t2.y},
                {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
   }
 

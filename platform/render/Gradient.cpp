@@ -4,9 +4,7 @@
 
 namespace platform {
 
-Gradient::Gradient(const Color& a, const Color& b) {
-  SetKeys({{a, 0.0f}, {b, 1.0f}}, {{a.a, 0.0f}, {b.a, 1.0f}});
-}
+Gradient::Gradient(const Color& a, const Color& b) { SetKeys({{a, 0.0f}, {b, 1.0f}}, {{a.a, 0.0f}, {b.a, 1.0f}}); }
 
 void Gradient::SetKeys(std::vector<ColorKey> colorKeys, std::vector<AlphaKey> alphaKeys) {
   for (auto& k : colorKeys) k.time = Clamp01(k.time);

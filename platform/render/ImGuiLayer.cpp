@@ -1,9 +1,9 @@
 #include "platform/render/ImGuiLayer.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <filesystem>
 
@@ -33,12 +33,14 @@ std::unique_ptr<ImGuiLayer> ImGuiLayer::Create(SDL_Window* window, void* glConte
     }
   }
   if (!layer->font_) {
-    Log::Warning("No TrueType font found (tried '" + fontPath + "' and the system DejaVu Sans); using ImGui's built-in font.");
+    Log::Warning("No TrueType font found (tried '" + fontPath +
+                 "' and the system DejaVu Sans); using ImGui's built-in font.");
     layer->font_ = io.Fonts->AddFontDefault();
   }
 
   layer->platformReady_ = ImGui_ImplSDL2_InitForOpenGL(window, glContext);
-  layer->rendererReady_ = layer->platformReady_ && ImGui_ImplOpenGL3_Init(openGLES ? "#version 300 es" : "#version 330 core");
+  layer->rendererReady_ =
+      layer->platformReady_ && ImGui_ImplOpenGL3_Init(openGLES ? "#version 300 es" : "#version 330 core");
   if (!layer->rendererReady_) {
     Log::Error("Dear ImGui could not start its SDL2/OpenGL3 back ends; the overlay is off.");
     layer.reset();

@@ -48,9 +48,12 @@ Color Material::GetColor(std::string_view property) const {
 }
 
 void Material::SetColor(int propertyId, const Color& value) {
-  if (propertyId == kColorId) color = value;
-  else if (propertyId == kEmissionId) emissionColor = value;
-  else Log::Warning("Material '" + name + "': property id " + std::to_string(propertyId) + " is not a colour.");
+  if (propertyId == kColorId)
+    color = value;
+  else if (propertyId == kEmissionId)
+    emissionColor = value;
+  else
+    Log::Warning("Material '" + name + "': property id " + std::to_string(propertyId) + " is not a colour.");
 }
 
 Color Material::GetColor(int propertyId) const {

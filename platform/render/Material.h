@@ -24,8 +24,8 @@ enum class CullMode { Back, Front, Off };
 
 /// Lighting model of a material.
 enum class ShaderKind {
-  Lit,     // ambient + pixel and vertex lights + sun shadow + emission + fog
-  Unlit,   // colour x texture x vertex colour, fog only
+  Lit,    // ambient + pixel and vertex lights + sun shadow + emission + fog
+  Unlit,  // colour x texture x vertex colour, fog only
 };
 
 /// Surface description shared by renderers through std::shared_ptr. The typed fields are the
@@ -38,7 +38,8 @@ class Material {
   static constexpr int kTransparentQueue = 3000;
 
   Material() = default;
-  explicit Material(std::string name_, ShaderKind shader_ = ShaderKind::Lit) : name(std::move(name_)), shader(shader_) {}
+  explicit Material(std::string name_, ShaderKind shader_ = ShaderKind::Lit)
+      : name(std::move(name_)), shader(shader_) {}
 
   std::string name;
   ShaderKind shader = ShaderKind::Lit;

@@ -120,8 +120,15 @@ Mesh::Mesh(std::string name_) : name(std::move(name_)), submeshes_(1) {}
 Mesh::~Mesh() = default;
 
 Mesh::Mesh(const Mesh& o)
-    : name(o.name), vertices_(o.vertices_), normals_(o.normals_), uv_(o.uv_), uv2_(o.uv2_), colors_(o.colors_),
-      submeshes_(o.submeshes_), bounds_(o.bounds_), dynamic_(o.dynamic_) {}
+    : name(o.name),
+      vertices_(o.vertices_),
+      normals_(o.normals_),
+      uv_(o.uv_),
+      uv2_(o.uv2_),
+      colors_(o.colors_),
+      submeshes_(o.submeshes_),
+      bounds_(o.bounds_),
+      dynamic_(o.dynamic_) {}
 
 Mesh& Mesh::operator=(const Mesh& o) {
   if (this == &o) return *this;
@@ -143,11 +150,26 @@ std::shared_ptr<Mesh> Mesh::CreatePrimitive(PrimitiveType type) {
   Builder b;
   const char* label = "";
   switch (type) {
-    case PrimitiveType::Box: BuildBox(b); label = "Box"; break;
-    case PrimitiveType::Cylinder: BuildCylinder(b); label = "Cylinder"; break;
-    case PrimitiveType::Sphere: BuildSphere(b); label = "Sphere"; break;
-    case PrimitiveType::Plane: BuildPlane(b); label = "Plane"; break;
-    case PrimitiveType::Quad: b.Quad({0, 0, 0}, {0, 0, -1}, kUp, 1, 1); label = "Quad"; break;
+    case PrimitiveType::Box:
+      BuildBox(b);
+      label = "Box";
+      break;
+    case PrimitiveType::Cylinder:
+      BuildCylinder(b);
+      label = "Cylinder";
+      break;
+    case PrimitiveType::Sphere:
+      BuildSphere(b);
+      label = "Sphere";
+      break;
+    case PrimitiveType::Plane:
+      BuildPlane(b);
+      label = "Plane";
+      break;
+    case PrimitiveType::Quad:
+      b.Quad({0, 0, 0}, {0, 0, -1}, kUp, 1, 1);
+      label = "Quad";
+      break;
   }
   auto m = std::make_shared<Mesh>(label);
   m->vertices_ = std::move(b.v);

@@ -61,8 +61,12 @@ bool ReadFloats(const tinygltf::Model& m, int accessorIndex, int comps, std::vec
       const unsigned char* q = p + compSize * c;
       float v = 0.0f;
       switch (a.componentType) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, q, 4); break;
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: v = a.normalized ? q[0] / 255.0f : q[0]; break;
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+          std::memcpy(&v, q, 4);
+          break;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+          v = a.normalized ? q[0] / 255.0f : q[0];
+          break;
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
           uint16_t s;
           std::memcpy(&s, q, 2);
@@ -98,12 +102,14 @@ bool ReadIndices(const tinygltf::Model& m, int accessorIndex, std::vector<uint32
   for (size_t i = 0; i < a.count; ++i) {
     const unsigned char* q = buf.data.data() + start + stride * i;
     uint32_t v = 0;
-    if (size == 1) v = q[0];
+    if (size == 1)
+      v = q[0];
     else if (size == 2) {
       uint16_t s;
       std::memcpy(&s, q, 2);
       v = s;
-    } else std::memcpy(&v, q, 4);
+    } else
+      std::memcpy(&v, q, 4);
     out[i] = v;
   }
   return true;
@@ -116,8 +122,11 @@ std::shared_ptr<Texture> ConvertImage(const tinygltf::Image& img, const std::str
   std::vector<uint8_t> rgba(n * 4, 255);
   for (size_t i = 0; i < n; ++i)
     for (int c = 0; c < 4; ++c) {
-      if (c < img.component) rgba[i * 4 + static_cast<size_t>(c)] = img.image[i * static_cast<size_t>(img.component) + static_cast<size_t>(c)];
-      else if (c < 3) rgba[i * 4 + static_cast<size_t>(c)] = img.image[i * static_cast<size_t>(img.component)];
+      if (c < img.component)
+        rgba[i * 4 + static_cast<size_t>(c)] =
+            img.image[i * static_cast<size_t>(img.component) + static_cast<size_t>(c)];
+      else if (c < 3)
+        rgba[i * 4 + static_cast<size_t>(c)] = img.image[i * static_cast<size_t>(img.component)];
     }
   // glTF puts v = 0 at the top row; the rows stay in file order so v = 0 samples the top.
   auto tex = std::make_shared<Texture>();
@@ -135,7 +144,8 @@ std::shared_ptr<Model> Model::Load(const std::string& path) {
   std::string err, warn;
   const std::string ext = std::filesystem::path(path).extension().string();
   const bool binary = ext == ".glb" || ext == ".GLB";
-  const bool ok = binary ? loader.LoadBinaryFromFile(&g, &err, &warn, path) : loader.LoadASCIIFromFile(&g, &err, &warn, path);
+  const bool ok =
+      binary ? loader.LoadBinaryFromFile(&g, &err, &warn, path) : loader.LoadASCIIFromFile(&g, &err, &warn, path);
   if (!warn.empty()) Log::Warning("glTF '" + path + "': " + warn);
   if (!ok) {
     Log::Error("Could not load glTF '" + path + "': " + (err.empty() ? "unknown error" : err));
@@ -161,7 +171,8 @@ std::shared_ptr<Model> Model::Load(const std::string& path) {
                          static_cast<float>(pbr.baseColorFactor[2]), static_cast<float>(pbr.baseColorFactor[3]));
     if (pbr.baseColorTexture.index >= 0 && pbr.baseColorTexture.index < static_cast<int>(g.textures.size())) {
       const int src = g.textures[static_cast<size_t>(pbr.baseColorTexture.index)].source;
-      if (src >= 0 && src < static_cast<int>(model->textures.size())) mat->mainTexture = model->textures[static_cast<size_t>(src)];
+      if (src >= 0 && src < static_cast<int>(model->textures.size()))
+        mat->mainTexture = model->textures[static_cast<size_t>(src)];
     }
     if (gm.emissiveFactor.size() == 3)
       mat->emissionColor = Color(static_cast<float>(gm.emissiveFactor[0]), static_cast<float>(gm.emissiveFactor[1]),
@@ -211,7 +222,8 @@ std::shared_ptr<Model> Model::Load(const std::string& path) {
         hasT = tf.size() / 2 == count;
       }
       if (auto c = prim.attributes.find("COLOR_0"); c != prim.attributes.end()) {
-        colorComps = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(g.accessors[static_cast<size_t>(c->second)].type));
+        colorComps =
+            tinygltf::GetNumComponentsInType(static_cast<uint32_t>(g.accessors[static_cast<size_t>(c->second)].type));
         colorComps = colorComps >= 4 ? 4 : 3;
         if (!ReadFloats(g, c->second, colorComps, cf, why)) return fail(pw, why);
         hasC = cf.size() / static_cast<size_t>(colorComps) == count;
@@ -224,7 +236,8 @@ std::shared_ptr<Model> Model::Load(const std::string& path) {
         nrm.push_back(hasN ? Vec3(-nf[k * 3], nf[k * 3 + 1], nf[k * 3 + 2]) : Vec3(0.0f));
         uv.push_back(hasT ? Vec2(tf[k * 2], tf[k * 2 + 1]) : Vec2(0.0f));
         const size_t cc = static_cast<size_t>(colorComps);
-        col.push_back(hasC ? Color(cf[k * cc], cf[k * cc + 1], cf[k * cc + 2], cc == 4 ? cf[k * cc + 3] : 1.0f) : Color::White());
+        col.push_back(hasC ? Color(cf[k * cc], cf[k * cc + 1], cf[k * cc + 2], cc == 4 ? cf[k * cc + 3] : 1.0f)
+                           : Color::White());
       }
 
       std::vector<uint32_t> idx;
@@ -237,7 +250,8 @@ std::shared_ptr<Model> Model::Load(const std::string& path) {
       }
       if (idx.size() % 3 != 0) return fail(pw, std::to_string(idx.size()) + " indices are not whole triangles");
       for (auto& v : idx) {
-        if (v >= count) return fail(pw, "index " + std::to_string(v) + " is past its " + std::to_string(count) + " vertices");
+        if (v >= count)
+          return fail(pw, "index " + std::to_string(v) + " is past its " + std::to_string(count) + " vertices");
         v += base;
       }
       // The x mirror turns Cross(b - a, c - a) inward; swapping two corners turns it back out.
@@ -252,8 +266,10 @@ std::shared_ptr<Model> Model::Load(const std::string& path) {
     if (anyColor) mesh->SetColors(col);
     mesh->SetSubMeshCount(static_cast<int>(std::max<size_t>(1, subs.size())));
     for (size_t s = 0; s < subs.size(); ++s) mesh->SetTriangles(subs[s], static_cast<int>(s));
-    if (anyNormals && allNormals) mesh->SetNormals(nrm);
-    else mesh->RecalculateNormals();
+    if (anyNormals && allNormals)
+      mesh->SetNormals(nrm);
+    else
+      mesh->RecalculateNormals();
     mesh->RecalculateBounds();
     part.mesh = std::move(mesh);
     model->parts.push_back(std::move(part));
@@ -284,12 +300,14 @@ std::shared_ptr<Model> Model::Load(const std::string& path) {
         n.rotation = Quat(static_cast<float>(gn.rotation[3]), static_cast<float>(gn.rotation[0]),
                           -static_cast<float>(gn.rotation[1]), -static_cast<float>(gn.rotation[2]));
       if (gn.scale.size() == 3)
-        n.scale = Vec3(static_cast<float>(gn.scale[0]), static_cast<float>(gn.scale[1]), static_cast<float>(gn.scale[2]));
+        n.scale =
+            Vec3(static_cast<float>(gn.scale[0]), static_cast<float>(gn.scale[1]), static_cast<float>(gn.scale[2]));
     }
   }
   for (size_t ni = 0; ni < g.nodes.size(); ++ni)
     for (int child : g.nodes[ni].children)
-      if (child >= 0 && child < static_cast<int>(model->nodes.size())) model->nodes[static_cast<size_t>(child)].parent = static_cast<int>(ni);
+      if (child >= 0 && child < static_cast<int>(model->nodes.size()))
+        model->nodes[static_cast<size_t>(child)].parent = static_cast<int>(ni);
   // A file with meshes but no nodes still shows its meshes, one root each.
   if (model->nodes.empty())
     for (size_t i = 0; i < model->parts.size(); ++i) {

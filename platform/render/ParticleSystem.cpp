@@ -17,14 +17,21 @@ ParticleSystem::ParticleSystem() : Renderer(RendererKind::Particles), mesh_(std:
 }
 
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : Renderer(o), main(o.main), emission(o.emission), shape(o.shape), colorOverLifetime(o.colorOverLifetime),
-      randomSeed(o.randomSeed), mesh_(std::make_shared<Mesh>("Particles")) {
+    : Renderer(o),
+      main(o.main),
+      emission(o.emission),
+      shape(o.shape),
+      colorOverLifetime(o.colorOverLifetime),
+      randomSeed(o.randomSeed),
+      mesh_(std::make_shared<Mesh>("Particles")) {
   mesh_->MarkDynamic();
 }
 
 ParticleSystem::~ParticleSystem() = default;
 
-int ParticleSystem::capacity() const { return std::max(0, std::min(main.maxParticles, QualitySettings::particleBudget())); }
+int ParticleSystem::capacity() const {
+  return std::max(0, std::min(main.maxParticles, QualitySettings::particleBudget()));
+}
 
 float ParticleSystem::NextRandom() {
   // xorshift32: a private sequence so particles never disturb the game's random numbers.
@@ -93,8 +100,10 @@ void ParticleSystem::Simulate(float dt) {
       if (n > 0) Emit(n);
     }
     if (time_ >= main.duration) {
-      if (main.loop) time_ = std::fmod(time_, std::max(main.duration, 1e-3f));
-      else emitting_ = false;
+      if (main.loop)
+        time_ = std::fmod(time_, std::max(main.duration, 1e-3f));
+      else
+        emitting_ = false;
     }
   }
   // Gravity is along world -y; in local space it is turned into the emitter's axes.

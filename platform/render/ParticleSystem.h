@@ -119,8 +119,8 @@ class ParticleSystem : public Renderer {
   float emitDebt_ = 0.0f;  // fraction of a particle carried to the next frame
   uint32_t rng_ = 0;
   bool emitting_ = false;
-  bool playing_ = false;      // from Play until emission has stopped and the last particle died
-  bool autoPlayed_ = false;   // playOnAwake has fired
+  bool playing_ = false;     // from Play until emission has stopped and the last particle died
+  bool autoPlayed_ = false;  // playOnAwake has fired
   bool meshDirty_ = true;
 };
 

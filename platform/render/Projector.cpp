@@ -14,9 +14,9 @@ Mat4 Projector::viewProjection() const {
   const Mat4 view = glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(toWorld);
   const float n = std::max(nearClipPlane, 1e-3f), f = std::max(farClipPlane, n + 1e-3f);
   const float a = std::max(aspectRatio, 1e-3f);
-  const Mat4 proj = orthographic ? glm::ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize,
-                                              orthographicSize, n, f)
-                                 : glm::perspective(Clamp(fieldOfView, 0.01f, 179.0f) * kDeg2Rad, a, n, f);
+  const Mat4 proj =
+      orthographic ? glm::ortho(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize, n, f)
+                   : glm::perspective(Clamp(fieldOfView, 0.01f, 179.0f) * kDeg2Rad, a, n, f);
   return proj * view;
 }
 

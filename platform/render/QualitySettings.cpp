@@ -17,8 +17,8 @@ struct Level {
 
 // Cheapest first; the top three multisample, the bottom one casts no shadows.
 constexpr Level kLevels[QualitySettings::kLevelCount] = {
-    {"Fastest", 0, 0, 64, 0.0f},        {"Fast", 512, 0, 128, 30.0f},       {"Simple", 1024, 0, 256, 50.0f},
-    {"Good", 2048, 2, 512, 70.0f},      {"Beautiful", 2048, 4, 1000, 100.0f}, {"Fantastic", 4096, 4, 2000, 150.0f},
+    {"Fastest", 0, 0, 64, 0.0f},   {"Fast", 512, 0, 128, 30.0f},         {"Simple", 1024, 0, 256, 50.0f},
+    {"Good", 2048, 2, 512, 70.0f}, {"Beautiful", 2048, 4, 1000, 100.0f}, {"Fantastic", 4096, 4, 2000, 150.0f},
 };
 
 int g_level = QualitySettings::kDefaultLevel;

@@ -56,7 +56,8 @@ RenderModule& RenderModule::Open(World& world, const RenderOptions& options) {
 }
 
 RenderModule::RenderModule(World& world)
-    : world_(world), registry_(RenderRegistry::Of(world)),
+    : world_(world),
+      registry_(RenderRegistry::Of(world)),
       options_(g_pendingOptions ? *g_pendingOptions : defaultOptions()) {
   overlayVisible_ = options_.overlayVisible;
   window_ = Window::Create(options_.window);
@@ -89,7 +90,8 @@ RenderModule::RenderModule(World& world)
   Application::SetWindow(window_.get());
   // Cameras convert between world and screen before the first frame too.
   const int w = window_->drawableWidth();
-  Screen::Set(w, window_->drawableHeight(), 96.0f, window_->width() > 0 ? static_cast<float>(w) / window_->width() : 1.0f);
+  Screen::Set(w, window_->drawableHeight(), 96.0f,
+              window_->width() > 0 ? static_cast<float>(w) / window_->width() : 1.0f);
   ok_ = true;
 }
 
@@ -172,14 +174,17 @@ void RenderModule::Render() {
 void RenderModule::HandleEvent(const SDL_Event& e) {
   if (imgui_) imgui_->ProcessEvent(e);
   switch (e.type) {
-    case SDL_QUIT: Application::Quit(); break;
+    case SDL_QUIT:
+      Application::Quit();
+      break;
     case SDL_WINDOWEVENT:
       if (window_ && e.window.windowID == window_->id() && e.window.event == SDL_WINDOWEVENT_CLOSE) Application::Quit();
       break;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F1 && e.key.repeat == 0) ToggleOverlay();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -191,8 +196,8 @@ bool RenderModule::PumpEvents() {
 
 int RenderModule::AddOverlayDrawer(OverlayDrawer drawer, int order) {
   const int id = ++nextDrawerId_;
-  auto at = std::upper_bound(drawers_.begin(), drawers_.end(), order,
-                             [](int o, const Drawer& d) { return o < d.order; });
+  auto at =
+      std::upper_bound(drawers_.begin(), drawers_.end(), order, [](int o, const Drawer& d) { return o < d.order; });
   drawers_.insert(at, Drawer{id, order, std::move(drawer)});
   return id;
 }

@@ -10,7 +10,8 @@ namespace platform {
 RenderTexture::RenderTexture(int width, int height, bool depth)
     : width_(std::max(1, width)), height_(std::max(1, height)), depth_(depth) {
   if (width < 1 || height < 1)
-    Log::Warning("RenderTexture size " + std::to_string(width) + "x" + std::to_string(height) + " raised to at least 1x1.");
+    Log::Warning("RenderTexture size " + std::to_string(width) + "x" + std::to_string(height) +
+                 " raised to at least 1x1.");
 }
 
 RenderTexture::~RenderTexture() = default;

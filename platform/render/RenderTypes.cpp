@@ -71,7 +71,8 @@ void RegisterRenderTypes() {
       .Field("castShadows", &MeshRenderer::castShadows)
       .Field("receiveShadows", &MeshRenderer::receiveShadows)
       .Property(
-          "color", [](const MeshRenderer& m) { return m.sharedMaterial() ? m.sharedMaterial()->color : Color::White(); },
+          "color",
+          [](const MeshRenderer& m) { return m.sharedMaterial() ? m.sharedMaterial()->color : Color::White(); },
           [](MeshRenderer& m, const Color& c) { OwnMaterial(m).color = c; })
       .Property(
           "emissionColor",

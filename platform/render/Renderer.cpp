@@ -9,8 +9,13 @@ namespace platform {
 Renderer::~Renderer() = default;
 
 Renderer::Renderer(const Renderer& o)
-    : Component(o), castShadows(o.castShadows), receiveShadows(o.receiveShadows), sortingOrder(o.sortingOrder),
-      kind_(o.kind_), materials_(o.materials_), instanced_(o.instanced_) {
+    : Component(o),
+      castShadows(o.castShadows),
+      receiveShadows(o.receiveShadows),
+      sortingOrder(o.sortingOrder),
+      kind_(o.kind_),
+      materials_(o.materials_),
+      instanced_(o.instanced_) {
   for (size_t i = 0; i < materials_.size(); ++i)
     if (instanced_[i] && materials_[i]) materials_[i] = std::make_shared<Material>(*materials_[i]);
 }

@@ -234,27 +234,36 @@ std::string ShaderLibrary::Header(GlslDialect dialect) {
 
 std::string ShaderLibrary::VertexSource(ShaderId id, GlslDialect dialect) {
   switch (id) {
-    case ShaderId::Lit: return Header(dialect) + kLightTerm + kLitVertex;
-    case ShaderId::Shadow: return Header(dialect) + kShadowVertex;
-    case ShaderId::Projector: return Header(dialect) + kProjectorVertex;
+    case ShaderId::Lit:
+      return Header(dialect) + kLightTerm + kLitVertex;
+    case ShaderId::Shadow:
+      return Header(dialect) + kShadowVertex;
+    case ShaderId::Projector:
+      return Header(dialect) + kProjectorVertex;
   }
   return {};
 }
 
 std::string ShaderLibrary::FragmentSource(ShaderId id, GlslDialect dialect) {
   switch (id) {
-    case ShaderId::Lit: return Header(dialect) + kLightTerm + kLitFragment;
-    case ShaderId::Shadow: return Header(dialect) + kShadowFragment;
-    case ShaderId::Projector: return Header(dialect) + kProjectorFragment;
+    case ShaderId::Lit:
+      return Header(dialect) + kLightTerm + kLitFragment;
+    case ShaderId::Shadow:
+      return Header(dialect) + kShadowFragment;
+    case ShaderId::Projector:
+      return Header(dialect) + kProjectorFragment;
   }
   return {};
 }
 
 const char* ShaderLibrary::Name(ShaderId id) {
   switch (id) {
-    case ShaderId::Lit: return "lit";
-    case ShaderId::Shadow: return "shadow";
-    case ShaderId::Projector: return "projector";
+    case ShaderId::Lit:
+      return "lit";
+    case ShaderId::Shadow:
+      return "shadow";
+    case ShaderId::Projector:
+      return "projector";
   }
   return "?";
 }

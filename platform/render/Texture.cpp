@@ -40,7 +40,11 @@ Texture::Texture(int width, int height, Color fill) {
 Texture::~Texture() = default;
 
 Texture::Texture(const Texture& other)
-    : name(other.name), wrap(other.wrap), filter(other.filter), width_(other.width_), height_(other.height_),
+    : name(other.name),
+      wrap(other.wrap),
+      filter(other.filter),
+      width_(other.width_),
+      height_(other.height_),
       pixels_(other.pixels_) {}
 
 Texture& Texture::operator=(const Texture& other) {
@@ -60,7 +64,8 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
   int w = 0, h = 0, n = 0;
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data) {
-    Log::Error("Could not load texture '" + path + "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown error") + ".");
+    Log::Error("Could not load texture '" + path +
+               "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown error") + ".");
     return nullptr;
   }
   return FromStb(data, w, h, path);
@@ -70,7 +75,8 @@ std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, const
   int w = 0, h = 0, n = 0;
   unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
   if (!pixels) {
-    Log::Error("Could not decode texture '" + name + "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown error") + ".");
+    Log::Error("Could not decode texture '" + name +
+               "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown error") + ".");
     return nullptr;
   }
   return FromStb(pixels, w, h, name);

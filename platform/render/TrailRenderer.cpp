@@ -11,8 +11,15 @@ TrailRenderer::TrailRenderer() : Renderer(RendererKind::Trail), mesh_(std::make_
 }
 
 TrailRenderer::TrailRenderer(const TrailRenderer& o)
-    : Renderer(o), time(o.time), startWidth(o.startWidth), endWidth(o.endWidth), startColor(o.startColor),
-      endColor(o.endColor), emitting(o.emitting), minVertexDistance(o.minVertexDistance), maxPoints(o.maxPoints),
+    : Renderer(o),
+      time(o.time),
+      startWidth(o.startWidth),
+      endWidth(o.endWidth),
+      startColor(o.startColor),
+      endColor(o.endColor),
+      emitting(o.emitting),
+      minVertexDistance(o.minVertexDistance),
+      maxPoints(o.maxPoints),
       mesh_(std::make_shared<Mesh>("Trail")) {
   mesh_->MarkDynamic();
 }

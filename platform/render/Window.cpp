@@ -83,7 +83,8 @@ int Window::drawableHeight() const {
 
 void Window::SetSize(int w, int h) {
   if (w < 1 || h < 1) {
-    Log::Warning("Window size " + std::to_string(w) + "x" + std::to_string(h) + " refused; both sides must be at least 1.");
+    Log::Warning("Window size " + std::to_string(w) + "x" + std::to_string(h) +
+                 " refused; both sides must be at least 1.");
     return;
   }
   SDL_SetWindowSize(window_, w, h);

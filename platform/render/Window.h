@@ -11,13 +11,13 @@ namespace platform {
 /// How a window and its GL context are asked for.
 struct WindowOptions {
   std::string title = "CityDrive";
-  int width = 1280;   // logical size in points
+  int width = 1280;  // logical size in points
   int height = 720;
   bool resizable = true;
-  bool highDpi = true;     // drawable size may exceed the logical size on dense screens
-  bool hidden = false;     // tools and tests that only read pixels back
-  bool fullscreen = false; // desktop-sized borderless fullscreen
-  bool openGLES = false;   // ask for OpenGL ES 3.0 instead of desktop 3.3 core
+  bool highDpi = true;      // drawable size may exceed the logical size on dense screens
+  bool hidden = false;      // tools and tests that only read pixels back
+  bool fullscreen = false;  // desktop-sized borderless fullscreen
+  bool openGLES = false;    // ask for OpenGL ES 3.0 instead of desktop 3.3 core
 };
 
 /// An SDL window that can carry an OpenGL context. Holds one reference on SDL's video subsystem.

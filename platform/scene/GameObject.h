@@ -76,10 +76,10 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   int layer_ = 0;
   bool activeSelf_ = true;
-  bool persistent_ = false;   // kept across scene loads
-  bool template_ = false;     // root of a template tree (not in the scene)
+  bool persistent_ = false;  // kept across scene loads
+  bool template_ = false;    // root of a template tree (not in the scene)
   bool pendingDestroy_ = false;
-  bool destroyed_ = false;    // teardown has begun
+  bool destroyed_ = false;  // teardown has begun
 };
 
 template <class T, class... Args>
@@ -150,13 +150,17 @@ std::vector<T*> GameObject::GetComponentsInParent() const {
 }
 
 template <class T>
-T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
+T* Component::GetComponent() const {
+  return owner_->GetComponent<T>();
+}
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
   return owner_->GetComponentInChildren<T>(includeInactive);
 }
 template <class T>
-T* Component::GetComponentInParent() const { return owner_->GetComponentInParent<T>(); }
+T* Component::GetComponentInParent() const {
+  return owner_->GetComponentInParent<T>();
+}
 template <class T>
 std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
   return owner_->GetComponentsInChildren<T>(includeInactive);

@@ -21,8 +21,8 @@ struct RoutineRecord;
 class Routine {
  public:
   struct promise_type {
-    RoutineRecord* record = nullptr;             // the top-level routine's bookkeeping
-    std::coroutine_handle<> continuation;        // the routine awaiting this one, if nested
+    RoutineRecord* record = nullptr;       // the top-level routine's bookkeeping
+    std::coroutine_handle<> continuation;  // the routine awaiting this one, if nested
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -75,7 +75,7 @@ struct RoutineRecord {
   std::coroutine_handle<> leaf;  // innermost suspended frame, the one to resume
   WaitKind wait = WaitKind::None;
   double until = 0.0;
-  uint64_t phase = 0;             // scheduler phase in which the wait began
+  uint64_t phase = 0;  // scheduler phase in which the wait began
   std::function<bool()> predicate;
   bool done = false;
 };
@@ -83,7 +83,7 @@ struct RoutineRecord {
 namespace detail {
 /// Records a wait on the routine whose frame is `h` (used by the awaitables below).
 void BeginWait(Routine::Handle h, WaitKind kind, double seconds, std::function<bool()> predicate);
-}
+}  // namespace detail
 
 /// Waits this many seconds of scaled game time (resumes in the first frame at or past it).
 struct WaitForSeconds {

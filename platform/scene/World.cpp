@@ -498,13 +498,26 @@ void World::ResumeRoutines(WaitKind kind) {
     if (r->done || r->phase >= phase) continue;
     bool due = false;
     switch (r->wait) {
-      case WaitKind::Seconds: due = kind == WaitKind::Seconds && Time::time() >= r->until; break;
-      case WaitKind::SecondsRealtime: due = kind == WaitKind::Seconds && Time::unscaledTime() >= r->until; break;
-      case WaitKind::NextFrame: due = kind == WaitKind::Seconds; break;
-      case WaitKind::Until: due = kind == WaitKind::Seconds && r->predicate && r->predicate(); break;
-      case WaitKind::NextPhysicsStep: due = kind == WaitKind::NextPhysicsStep; break;
-      case WaitKind::EndOfFrame: due = kind == WaitKind::EndOfFrame; break;
-      case WaitKind::None: break;
+      case WaitKind::Seconds:
+        due = kind == WaitKind::Seconds && Time::time() >= r->until;
+        break;
+      case WaitKind::SecondsRealtime:
+        due = kind == WaitKind::Seconds && Time::unscaledTime() >= r->until;
+        break;
+      case WaitKind::NextFrame:
+        due = kind == WaitKind::Seconds;
+        break;
+      case WaitKind::Until:
+        due = kind == WaitKind::Seconds && r->predicate && r->predicate();
+        break;
+      case WaitKind::NextPhysicsStep:
+        due = kind == WaitKind::NextPhysicsStep;
+        break;
+      case WaitKind::EndOfFrame:
+        due = kind == WaitKind::EndOfFrame;
+        break;
+      case WaitKind::None:
+        break;
     }
     if (!due || r->done) continue;
     r->wait = WaitKind::None;

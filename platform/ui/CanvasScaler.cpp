@@ -9,7 +9,8 @@ namespace platform {
 
 float CanvasScaler::ScaleFor(Vec2 screen) const {
   const auto refuse = [this](const char* what) {
-    if (!warned_) Log::Warning(std::string("CanvasScaler on '") + gameObject().name + "': " + what + "; using scale 1.");
+    if (!warned_)
+      Log::Warning(std::string("CanvasScaler on '") + gameObject().name + "': " + what + "; using scale 1.");
     warned_ = true;
     return 1.0f;
   };
@@ -20,9 +21,12 @@ float CanvasScaler::ScaleFor(Vec2 screen) const {
   const float w = screen.x / referenceResolution.x;
   const float h = screen.y / referenceResolution.y;
   switch (screenMatchMode) {
-    case ScreenMatchMode::Expand: return std::min(w, h);
-    case ScreenMatchMode::Shrink: return std::max(w, h);
-    case ScreenMatchMode::MatchWidthOrHeight: break;
+    case ScreenMatchMode::Expand:
+      return std::min(w, h);
+    case ScreenMatchMode::Shrink:
+      return std::max(w, h);
+    case ScreenMatchMode::MatchWidthOrHeight:
+      break;
   }
   const float t = Clamp01(matchWidthOrHeight);
   return std::exp2(BlendUnclamped(std::log2(w), std::log2(h), t));

@@ -35,7 +35,7 @@ void Dropdown::ClearOptions() {
 void Dropdown::RefreshShownValue() {
   if (Text* caption = captionText.get())
     caption->text = value_ >= 0 && value_ < static_cast<int>(options.size()) ? options[static_cast<size_t>(value_)].text
-                                                                            : std::string();
+                                                                             : std::string();
 }
 
 void Dropdown::Start() { RefreshShownValue(); }

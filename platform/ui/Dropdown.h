@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/core/Event.h"
-#include "platform/scene/Object.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Object.h"
 #include "platform/ui/Selectable.h"
 
 namespace platform {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
-#include "platform/scene/Object.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Object.h"
 #include "platform/scene/World.h"
 #include "platform/ui/PointerEventData.h"
 
@@ -53,7 +53,7 @@ class EventSystem final : public WorldModule {
   struct Pointer {
     int id = 0;
     bool inUse = false;
-    bool seen = false;   // reported by the input this frame
+    bool seen = false;  // reported by the input this frame
     bool down = false;
     bool placed = false;  // has a position, so the next one gives a delta
     PointerEventData data;

@@ -37,8 +37,8 @@ void Image::DrawRadial(UIDrawList& list, const UILayout& l, float amount, const 
   };
   // Corners sit at 45 + 90k degrees; the first one past the start in the sweep's direction, then
   // every quarter turn while still inside the sweep.
-  const float first = 45.0f + 90.0f * (dir > 0.0f ? std::ceil((start - 45.0f) / 90.0f)
-                                                  : std::floor((start - 45.0f) / 90.0f));
+  const float first =
+      45.0f + 90.0f * (dir > 0.0f ? std::ceil((start - 45.0f) / 90.0f) : std::floor((start - 45.0f) / 90.0f));
   float angles[6];
   int n = 0;
   angles[n++] = start;

@@ -114,9 +114,9 @@ void ScrollRect::OnDrag(const PointerEventData& e) {
   RectTransform* rt = content.get();
   if (!rt) return;
   // Screen pixels to the content's parent units.
-  const float scale = RectTransform::LayoutOf(rt->transform().parent() ? rt->transform().parent()->gameObject()
-                                                                        : rt->gameObject())
-                          .toScreen.scale();
+  const float scale =
+      RectTransform::LayoutOf(rt->transform().parent() ? rt->transform().parent()->gameObject() : rt->gameObject())
+          .toScreen.scale();
   if (scale <= 0.0f) return;
   Vec2 d = e.delta / scale;
   if (!horizontal) d.x = 0.0f;

@@ -74,8 +74,7 @@ void Scrollbar::OnPointerDown(const PointerEventData& e) {
   if (handle && handle->ContainsScreenPoint(e.position)) {
     float along, length, start, centre, unused1, unused2;
     const UILayout h = handle->layout();
-    if (Track(e.position, along, length, start) &&
-        Track(h.toScreen.Apply(h.rect.center()), centre, unused1, unused2))
+    if (Track(e.position, along, length, start) && Track(h.toScreen.Apply(h.rect.center()), centre, unused1, unused2))
       grabOffset_ = along - centre;
     return;
   }

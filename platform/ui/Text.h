@@ -7,8 +7,17 @@
 namespace platform {
 
 /// Where text sits in its rect.
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-                        LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 /// A label in the UI font (Dear ImGui's atlas). Drawn upright even on a rotated rect; does not take
 /// pointer hits unless raycastTarget is set.

@@ -95,8 +95,8 @@ void UIModule::Rebuild() {
   }
 }
 
-void UIModule::Visit(GameObject& go, const UILayout& parent, bool root, float alpha, bool interactable,
-                     bool blocks, bool clipped, const UIRect& clip) {
+void UIModule::Visit(GameObject& go, const UILayout& parent, bool root, float alpha, bool interactable, bool blocks,
+                     bool clipped, const UIRect& clip) {
   if (!go.activeInHierarchy()) return;
   Node n;
   n.object = &go;

@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
-
 #include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
 
 namespace {
 
@@ -20,7 +20,11 @@ TEST(CommandLine, ParsesTheHeadlessToolOptions) {
 }
 
 TEST(CommandLine, RefusesBadArgumentsWithAReason) {
-  struct Case { std::vector<std::string> args; const char* mentions; const char* why; };
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+    const char* why;
+  };
   const Case cases[] = {
       {{"--frames"}, "needs a value", "missing value"},
       {{"--frames", "--headless"}, "needs a value", "an option is not a value"},

@@ -1,9 +1,9 @@
-#include "app/DriveScript.h"
-#include "app/DriveSummary.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "app/DriveScript.h"
+#include "app/DriveSummary.h"
 
 namespace {
 
@@ -28,7 +28,11 @@ TEST(DriveScript, BuiltInsAndAScriptFile) {
 }
 
 TEST(DriveScript, BrokenScriptsNameTheFilePhaseAndField) {
-  struct Case { const char* text; const char* mentions; const char* why; };
+  struct Case {
+    const char* text;
+    const char* mentions;
+    const char* why;
+  };
   const Case cases[] = {
       {"{", "not valid JSON", "syntax"},
       {R"({"phases": []})", "non-empty", "no phases"},

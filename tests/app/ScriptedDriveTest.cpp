@@ -1,6 +1,6 @@
-#include "app/ScriptedDrive.h"
-
 #include <gtest/gtest.h>
+
+#include "app/ScriptedDrive.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "CameraTestWorld.h"
-
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"

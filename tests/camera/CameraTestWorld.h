@@ -1,9 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
-
-#include <gtest/gtest.h>
 
 #include "camera/MainCar_Camera.h"
 #include "camera/MainCar_CinematicCamera.h"

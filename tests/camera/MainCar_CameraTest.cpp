@@ -19,12 +19,18 @@ namespace {
 
 const char* Name(Mode m) {
   switch (m) {
-    case Mode::TPS: return "TPS";
-    case Mode::FPS: return "FPS";
-    case Mode::WHEEL: return "WHEEL";
-    case Mode::FIXED: return "FIXED";
-    case Mode::CINEMATIC: return "CINEMATIC";
-    case Mode::TOP: return "TOP";
+    case Mode::TPS:
+      return "TPS";
+    case Mode::FPS:
+      return "FPS";
+    case Mode::WHEEL:
+      return "WHEEL";
+    case Mode::FIXED:
+      return "FIXED";
+    case Mode::CINEMATIC:
+      return "CINEMATIC";
+    case Mode::TOP:
+      return "TOP";
   }
   return "?";
 }
@@ -116,14 +122,22 @@ TEST_F(MainCarCamera, ViewCycleVisitsOnlyTheAvailableViewsAndAnchorsEach) {
       const Transform* parent = root().parent();
       switch (c.presses[i]) {
         case Mode::TPS:
-        case Mode::TOP: EXPECT_EQ(parent, nullptr); break;
-        case Mode::FPS: EXPECT_EQ(parent, &car->GetComponentInChildren<MainCar_HoodCamera>()->transform()); break;
-        case Mode::WHEEL: EXPECT_EQ(parent, &car->GetComponentInChildren<MainCar_WheelCamera>()->transform()); break;
+        case Mode::TOP:
+          EXPECT_EQ(parent, nullptr);
+          break;
+        case Mode::FPS:
+          EXPECT_EQ(parent, &car->GetComponentInChildren<MainCar_HoodCamera>()->transform());
+          break;
+        case Mode::WHEEL:
+          EXPECT_EQ(parent, &car->GetComponentInChildren<MainCar_WheelCamera>()->transform());
+          break;
         case Mode::FIXED:
           EXPECT_EQ(parent, &fixed->transform());
           EXPECT_TRUE(fixed->canTrackNow);
           break;
-        case Mode::CINEMATIC: EXPECT_EQ(parent, &cinematic->pivot->transform()); break;
+        case Mode::CINEMATIC:
+          EXPECT_EQ(parent, &cinematic->pivot->transform());
+          break;
       }
       if (c.presses[i] != Mode::FIXED && fixed) {
         EXPECT_FALSE(fixed->canTrackNow) << "only the fixed view tracks";
@@ -148,7 +162,10 @@ TEST_F(MainCarCamera, DirectViewChoiceLeavesTheCyclePosition) {
 }
 
 TEST_F(MainCarCamera, RigOutlivesAVehicleDestroyedWhileItRidesInside) {
-  struct Case { Mode mode; const char* why; };
+  struct Case {
+    Mode mode;
+    const char* why;
+  };
   const Case cases[] = {{Mode::FPS, "hood view: the rig sits under the car"},
                         {Mode::WHEEL, "wheel view: under the car's wheel anchor"}};
   for (const auto& c : cases) {

@@ -1,7 +1,5 @@
-#include "scene/MainCar_SceneManager.h"
-#include "vehicle/MainCar.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,7 +16,9 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Application.h"
 #include "platform/render/Camera.h"
+#include "scene/MainCar_SceneManager.h"
 #include "scene/RegisterSceneTypes.h"
+#include "vehicle/MainCar.h"
 #include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_Settings.h"
 
@@ -73,7 +73,8 @@ class SceneManagerWorld : public ::testing::Test {
     MainCar_Settings::SetInstance(settings);
     world.Module<PhysicsWorld>().gravity = Vec3(0.0f);
     input = &world.Module<InputModule>();
-    ASSERT_TRUE(input->LoadMapFromText(R"({"buttons":[{"name":"Cancel","keys":["Escape"]}]})", "scene manager test map"));
+    ASSERT_TRUE(
+        input->LoadMapFromText(R"({"buttons":[{"name":"Cancel","keys":["Escape"]}]})", "scene manager test map"));
   }
 
   void TearDown() override {
@@ -327,14 +328,21 @@ TEST_F(SceneManagerRegistration, OnVehicleChangedIsRaisedByTheNextFrameOnlyWhenT
     SCOPED_TRACE(c.reason);
     const int before = changed.count;
     switch (c.step) {
-      case Step::RegisterA: m.RegisterPlayer(&a); break;
-      case Step::RegisterB: m.RegisterPlayer(&b); break;
+      case Step::RegisterA:
+        m.RegisterPlayer(&a);
+        break;
+      case Step::RegisterB:
+        m.RegisterPlayer(&b);
+        break;
       case Step::RegisterAThenB:
         m.RegisterPlayer(&a);
         m.RegisterPlayer(&b);
         break;
-      case Step::DeRegister: m.DeRegisterPlayer(); break;
-      case Step::Nothing: break;
+      case Step::DeRegister:
+        m.DeRegisterPlayer();
+        break;
+      case Step::Nothing:
+        break;
     }
     EXPECT_EQ(changed.count, before) << "never raised by the registration itself";
     Frames(1);
@@ -443,7 +451,8 @@ TEST_F(SceneManagerTransport, WithoutAnActiveVehicleNothingMoves) {
 using SceneManagerChoices = SceneManagerWorld;
 
 TEST_F(SceneManagerChoices, SetBehaviorSelectsThePresetAndEveryVehicleReClampsToIt) {
-  MainCarControllerVV3& low = SpawnVehicle("Low", Vec3(0.0f), [](MainCarControllerVV3& v) { v.highspeedsteerAngle = 5.0f; });
+  MainCarControllerVV3& low =
+      SpawnVehicle("Low", Vec3(0.0f), [](MainCarControllerVV3& v) { v.highspeedsteerAngle = 5.0f; });
   MainCarControllerVV3& high =
       SpawnVehicle("High", Vec3(10, 0, 0), [](MainCarControllerVV3& v) { v.highspeedsteerAngle = 30.0f; });
   Frames(1);
@@ -470,7 +479,8 @@ TEST_F(SceneManagerChoices, SetBehaviorRefusesAPresetThatDoesNotExist) {
       {2, "one past the two presets"},
       {99, "far outside"},
   };
-  MainCarControllerVV3& car = SpawnVehicle("Car", Vec3(0.0f), [](MainCarControllerVV3& v) { v.highspeedsteerAngle = 5.0f; });
+  MainCarControllerVV3& car =
+      SpawnVehicle("Car", Vec3(0.0f), [](MainCarControllerVV3& v) { v.highspeedsteerAngle = 5.0f; });
   Frames(1);
   Counted raised(MainCar_SceneManager::OnBehaviorChanged);
   for (const Case& c : cases) {
@@ -492,10 +502,8 @@ TEST_F(SceneManagerChoices, SetControllerMapsEveryIndexToItsTypeAndAnnouncesIt) 
     const char* reason;
   };
   const Case cases[] = {
-      {0, Controller::Keyboard, "0 is the keyboard"},
-      {1, Controller::Mobile, "1 the touch controls"},
-      {2, Controller::XBox360One, "2 the gamepad"},
-      {3, Controller::LogitechSteeringWheel, "3 the steering wheel"},
+      {0, Controller::Keyboard, "0 is the keyboard"}, {1, Controller::Mobile, "1 the touch controls"},
+      {2, Controller::XBox360One, "2 the gamepad"},   {3, Controller::LogitechSteeringWheel, "3 the steering wheel"},
       {4, Controller::Custom, "4 a custom device"},
   };
   Counted raised(MainCar_SceneManager::OnControllerChanged);
@@ -659,7 +667,8 @@ class SceneManagerAssets : public SceneManagerWorld {
     SceneManagerWorld::SetUp();
     RegisterSceneTypes();
     oldRoot = Resources::Root();
-    const std::filesystem::path root = std::filesystem::path(CITYDRIVE_TEST_BINARY_DIR) / "scene_manager_assets";
+    const std::filesystem::path root =
+        std::filesystem::path(CITYDRIVE_TEST_BINARY_DIR) / ("scene_manager_assets_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "Resources" / "Test");
     Write(root, "Test/Telemetry", R"({"name": "Telemetry Panel", "position": [5, 5, 5], "rotation": [0, 90, 0]})");
     Write(root, "Test/Placed Manager", R"({"components": [{"type": "MainCar_SceneManager",
@@ -705,8 +714,10 @@ TEST_F(SceneManagerAssets, TheTelemetryPanelIsClonedAtTheOriginOnlyWhenChosen) {
       EXPECT_NEAR(Magnitude(panels[0]->transform().position()), 0.0f, 1e-5f);
       EXPECT_NEAR(Angle(panels[0]->transform().rotation(), IdentityQuat()), 0.0f, 0.01f);
     }
-    if (c.wantLog) EXPECT_TRUE(log.Contains(c.wantLog, c.level));
-    else EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
+    if (c.wantLog)
+      EXPECT_TRUE(log.Contains(c.wantLog, c.level));
+    else
+      EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u);
   }
 }
 

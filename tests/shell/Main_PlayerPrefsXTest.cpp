@@ -1,5 +1,3 @@
-#include "shell/Main_PlayerPrefsX.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "shell/Main_PlayerPrefsX.h"
 
 namespace glm {
 inline void PrintTo(const vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
@@ -46,8 +45,8 @@ class Main_PlayerPrefsXTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("citydrive-prefsx-" + std::string(info->name()) + "-" + std::to_string(getpid()));
+    dir_ =
+        fs::temp_directory_path() / ("citydrive-prefsx-" + std::string(info->name()) + "-" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     ASSERT_TRUE(PlayerPrefs::Open((dir_ / "prefs.sqlite").string()));
@@ -67,10 +66,18 @@ void StoreBytes(const char* key, const X::Bytes& bytes) {
 }
 
 TEST_F(Main_PlayerPrefsXTest, Base64MatchesTheRfcVectors) {
-  struct Case { std::string plain; const char* text; };
+  struct Case {
+    std::string plain;
+    const char* text;
+  };
   const Case cases[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (const auto& c : cases) {
     const X::Bytes plain(c.plain.begin(), c.plain.end());
@@ -94,24 +101,34 @@ TEST_F(Main_PlayerPrefsXTest, StoredTextIsByteExact) {
   };
   const Case cases[] = {
       {"empty int array is the type byte alone", [] { return X::SetIntArray("k", {}); }, "AQ=="},
-      {"ints little-endian two's complement: 01 01000000 FFFFFFFF", [] { return X::SetIntArray("k", {1, -1}); },
+      {"ints little-endian two's complement: 01 01000000 FFFFFFFF",
+       [] {
+         return X::SetIntArray("k", {1, -1});
+       },
        "AQEAAAD/////"},
-      {"floats IEEE single LE: 00 0000803F 000020C0", [] { return X::SetFloatArray("k", {1.0f, -2.5f}); },
+      {"floats IEEE single LE: 00 0000803F 000020C0",
+       [] {
+         return X::SetFloatArray("k", {1.0f, -2.5f});
+       },
        "AAAAgD8AACDA"},
       {"a Vector2 is a Float array", [] { return X::SetVector2("k", Vec2(1.0f, -2.5f)); }, "AAAAgD8AACDA"},
       {"Vector2 array, type 4", [] { return X::SetVector2Array("k", {Vec2(-1.0f, 0.25f)}); }, "BAAAgL8AAIA+"},
-      {"Vector3 array, type 5, x y z", [] { return X::SetVector3Array("k", {Vec3(1, 2, 3)}); },
-       "BQAAgD8AAABAAABAQA=="},
+      {"Vector3 array, type 5, x y z", [] { return X::SetVector3Array("k", {Vec3(1, 2, 3)}); }, "BQAAgD8AAABAAABAQA=="},
       {"quaternion array, type 6, x y z w order", [] { return X::SetQuaternionArray("k", {Quat(1, 0, 0, 0)}); },
        "BgAAAAAAAAAAAAAAAAAAgD8="},
       {"colour array, type 7, r g b a", [] { return X::SetColorArray("k", {Color(1, 0.5f, 0, 1)}); },
        "BwAAgD8AAAA/AAAAAAAAgD8="},
       {"9 bools: 02 09000000 85 01 (LSB first, 7 bytes)",
-       [] { return X::SetBoolArray("k", {true, false, true, false, false, false, false, true, true}); },
+       [] {
+         return X::SetBoolArray("k", {true, false, true, false, false, false, false, true, true});
+       },
        "AgkAAACFAQ=="},
       {"0 bools: type and count only (5 bytes)", [] { return X::SetBoolArray("k", {}); }, "AgAAAAA="},
       {"empty string array", [] { return X::SetStringArray("k", std::vector<std::string>{}); }, "Aw==|"},
-      {"string lengths in the header, elements back to back", [] { return X::SetStringArray("k", {"ab", "", "c|d"}); },
+      {"string lengths in the header, elements back to back",
+       [] {
+         return X::SetStringArray("k", {"ab", "", "c|d"});
+       },
        "AwIAAw==|abc|d"},
       {"length counts UTF-16 units: e-acute 1, car emoji 2",
        [] { return X::SetStringArray("k", {"\xC3\xA9\xF0\x9F\x9A\x97"}); }, "AwM=|\xC3\xA9\xF0\x9F\x9A\x97"},
@@ -176,10 +193,14 @@ TEST_F(Main_PlayerPrefsXTest, WrongShapeReadsAsEmptyOrZero) {
   ASSERT_TRUE(X::SetFloatArray("two", {1, 2}));
   ASSERT_TRUE(PlayerPrefs::SetInt("int", 5));
   ASSERT_TRUE(PlayerPrefs::SetString("blank", ""));
-  StoreBytes("ragged", {1, 0, 0, 0, 0, 0});             // Int32 type, 5 payload bytes
+  StoreBytes("ragged", {1, 0, 0, 0, 0, 0});                        // Int32 type, 5 payload bytes
   StoreBytes("v2.of12", {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // Vector2 type, 12 bytes
 
-  struct Case { const char* reason; size_t size; size_t expected; };
+  struct Case {
+    const char* reason;
+    size_t size;
+    size_t expected;
+  };
   const Case cases[] = {
       {"a Vector3 is a 3-element Float array", X::GetFloatArray("vec3").size(), 3},
       {"but not a Vector3 array (type byte differs)", X::GetVector3Array("vec3").size(), 0},
@@ -233,7 +254,10 @@ TEST_F(Main_PlayerPrefsXTest, DefaultArraysOnlyForAbsentKeys) {
 }
 
 TEST_F(Main_PlayerPrefsXTest, CorruptTextReadsAsEmptyWithAWarningNamingTheKey) {
-  struct Case { const char* text; const char* reason; };
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
   const Case cases[] = {
       {"%%%not base64", "characters outside the alphabet"},
       {"AQ=", "length not a multiple of 4"},
@@ -271,10 +295,15 @@ TEST_F(Main_PlayerPrefsXTest, CorruptTextReadsAsEmptyWithAWarningNamingTheKey) {
 }
 
 TEST_F(Main_PlayerPrefsXTest, BoolArrayLengthComesFromTheStoredCount) {
-  struct Case { const char* reason; X::Bytes bytes; std::vector<bool> expected; };
+  struct Case {
+    const char* reason;
+    X::Bytes bytes;
+    std::vector<bool> expected;
+  };
   const Case cases[] = {
       {"bits past the count are dropped", {2, 3, 0, 0, 0, 0xFF}, {true, true, true}},
-      {"bits missing for the count read false", {2, 10, 0, 0, 0, 0xFF},
+      {"bits missing for the count read false",
+       {2, 10, 0, 0, 0, 0xFF},
        {true, true, true, true, true, true, true, true, false, false}},
       {"count with no bit bytes at all", {2, 2, 0, 0, 0}, {false, false}},
       {"negative count", {2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {}},
@@ -295,7 +324,11 @@ TEST_F(Main_PlayerPrefsXTest, StringArrayWritesAreRefusedWholeWhenAnElementIsBad
   cars127 = cars128.substr(4) + "a";
   ASSERT_TRUE(X::SetStringArray("Names", {"old"}));
 
-  struct Case { const char* reason; std::vector<std::string> elements; bool accepted; };
+  struct Case {
+    const char* reason;
+    std::vector<std::string> elements;
+    bool accepted;
+  };
   const Case refusedOrNot[] = {
       {"256 ASCII characters", {"ok", std::string(256, 'x')}, false},
       {"128 emoji are 256 UTF-16 units though only 128 characters", {cars128}, false},
@@ -328,7 +361,11 @@ TEST_F(Main_PlayerPrefsXTest, StringArrayWritesAreRefusedWholeWhenAnElementIsBad
 }
 
 TEST_F(Main_PlayerPrefsXTest, StringArrayReadsTolerateOnlyWellFormedText) {
-  struct Case { const char* reason; const char* text; std::vector<std::string> expected; };
+  struct Case {
+    const char* reason;
+    const char* text;
+    std::vector<std::string> expected;
+  };
   const Case cases[] = {
       {"no separator", "AwE=abc", {}},
       {"separator at position 3", "AwE|a", {}},
@@ -337,7 +374,12 @@ TEST_F(Main_PlayerPrefsXTest, StringArrayReadsTolerateOnlyWellFormedText) {
       {"length ends inside a surrogate pair", "AwE=|\xF0\x9F\x9A\x97", {}},
       {"text after the last element is ignored", "AwI=|abcdef", {"ab"}},
       {"later separators belong to the elements", "AwED|a||b", {"a", "||b"}},
-      {"malformed UTF-8 byte counts as one unit", "AwIB|\xFF" "ab", {"\xFF" "a", "b"}},
+      {"malformed UTF-8 byte counts as one unit",
+       "AwIB|\xFF"
+       "ab",
+       {"\xFF"
+        "a",
+        "b"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -353,7 +395,12 @@ TEST_F(Main_PlayerPrefsXTest, BoolsAreStoredAsOneOrZero) {
   EXPECT_EQ(PlayerPrefs::GetInt("Sound", -1), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("Music", -1), 0);
 
-  struct Case { const char* key; bool defaultValue; bool expected; const char* reason; };
+  struct Case {
+    const char* key;
+    bool defaultValue;
+    bool expected;
+    const char* reason;
+  };
   const Case cases[] = {
       {"Sound", false, true, "stored 1"},
       {"Music", true, false, "stored 0 wins over the default"},
@@ -368,7 +415,12 @@ TEST_F(Main_PlayerPrefsXTest, BoolsAreStoredAsOneOrZero) {
 }
 
 TEST_F(Main_PlayerPrefsXTest, LongsAreSplitIntoSignedHalves) {
-  struct Case { std::int64_t value; int low; int high; const char* reason; };
+  struct Case {
+    std::int64_t value;
+    int low;
+    int high;
+    const char* reason;
+  };
   const Case cases[] = {
       {0, 0, 0, "zero"},
       {-1, -1, -1, "all bits set in both halves"},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "VehicleTestRig.h"
+#include "camera/RegisterCameraTypes.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioHighPassFilter.h"
@@ -16,7 +17,6 @@
 #include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_DemoVehicles.h"
 #include "vehicle/MainCar_InputManager.h"
-#include "camera/RegisterCameraTypes.h"
 #include "vehicle/RegisterVehicleTypes.h"
 
 using namespace platform;

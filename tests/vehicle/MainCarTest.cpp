@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "VehicleTestRig.h"
+#include "camera/RegisterCameraTypes.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -28,7 +29,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTypes.h"
 #include "vehicle/MainCar.h"
-#include "camera/RegisterCameraTypes.h"
 #include "vehicle/RegisterVehicleTypes.h"
 
 namespace {
@@ -72,8 +72,8 @@ TEST_F(MainCarFacade, SpawnMainCarEngineStateOverridesWhatTheCloneWokeWith) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     settings->runEngineAtAwake = c.runEngineAtAwake;
-    MainCarControllerVV3* car = MainCar::SpawnMainCar(&tpl, Vec3(0, VehicleTestRig::RestHeight(), 0),
-                                                      IdentityQuat(), false, true, c.isEngineRunning);
+    MainCarControllerVV3* car = MainCar::SpawnMainCar(&tpl, Vec3(0, VehicleTestRig::RestHeight(), 0), IdentityQuat(),
+                                                      false, true, c.isEngineRunning);
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->engineRunning, c.isEngineRunning);
     EXPECT_FLOAT_EQ(car->fuelInput, c.isEngineRunning ? 1.0f : 0.0f);
@@ -263,9 +263,9 @@ TEST_F(MainCarFacade, InstalledHooksReceiveEveryOperationAndTheSettingsStayUntou
   MainCar::StopRecordReplay();
   MainCar::ChangeCamera();
   MainCar::Transport(Vec3(0, 10, 0), IdentityQuat());
-  const std::vector<std::string> expected = {"SetBehavior",      "SetController", "RegisterPlayer", "RegisterPlayer2",
-                                             "RegisterPlayer3",  "DeRegisterPlayer", "Record",      "Play",
-                                             "Stop",             "ChangeCamera",  "Transport"};
+  const std::vector<std::string> expected = {
+      "SetBehavior", "SetController", "RegisterPlayer", "RegisterPlayer2", "RegisterPlayer3", "DeRegisterPlayer",
+      "Record",      "Play",          "Stop",           "ChangeCamera",    "Transport"};
   EXPECT_EQ(g_forwarded.calls, expected);
   EXPECT_LT(rig.root().transform().position().y, 5.0f) << "Transport went to the scene manager only";
 }

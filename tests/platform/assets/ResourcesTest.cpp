@@ -1,10 +1,9 @@
-#include "platform/assets/Resources.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "platform/assets/Resources.h"
 #include "platform/assets/TypeRegistry.h"
 #include "tests/platform/assets/AssetFiles.h"
 #include "tests/platform/assets/TestTypes.h"
@@ -82,10 +81,13 @@ TEST_F(AssetsResources, BrokenDataAssetIsRefusedWithOneErrorAndNotCached) {
       {R"({ "grip": "high" })", {"Setups/Bad.json", "field \"grip\"", "expected a number, got a string"}, "wrong type"},
       {R"({ "grip": 1, "grep": 2 })", {"Setups/Bad.json", "unknown field \"grep\""}, "unknown field"},
       {R"({ "gears": [{ "ratio": 2 }, { "ratio": 2, "teeth": 9 }] })",
-       {"field \"gears[1]\"", "unknown field \"teeth\" in Gear"}, "unknown field of a nested record"},
+       {"field \"gears[1]\"", "unknown field \"teeth\" in Gear"},
+       "unknown field of a nested record"},
       {R"({ "drive": "Hover" })", {"field \"drive\"", "unknown value \"Hover\"", "FWD, RWD, AWD"}, "enum name"},
       {R"([1, 2])", {"Setups/Bad.json", "expected an object with the fields of Tuning, got an array"}, "not an object"},
-      {R"({ "fallback": "Setups/Missing" })", {"field \"fallback\"", "Setups/Missing.json: no such file"}, "missing asset"},
+      {R"({ "fallback": "Setups/Missing" })",
+       {"field \"fallback\"", "Setups/Missing.json: no such file"},
+       "missing asset"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);

@@ -1,5 +1,3 @@
-#include "platform/assets/SceneLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <thread>
 
 #include "platform/assets/Resources.h"
+#include "platform/assets/SceneLoader.h"
 #include "platform/assets/TypeRegistry.h"
 #include "tests/platform/assets/AssetFiles.h"
 #include "tests/platform/assets/TestTypes.h"

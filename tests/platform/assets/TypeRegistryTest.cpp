@@ -1,10 +1,9 @@
-#include "platform/assets/TypeRegistry.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/Resources.h"
+#include "platform/assets/TypeRegistry.h"
 #include "tests/platform/assets/AssetFiles.h"
 #include "tests/platform/assets/TestTypes.h"
 
@@ -226,7 +225,8 @@ TEST_F(AssetsTypeRegistry, SetFieldEditsOneValueAndNamesWhatWasWrong) {
   };
   const Case cases[] = {
       {"speed", "fast", "field \"speed\": expected a number, got a string", "type is checked"},
-      {"gears", json::parse(R"([{"ratio": 1}, {"ratio": null}])"), "field \"gears[1].ratio\"", "the path reaches the element"},
+      {"gears", json::parse(R"([{"ratio": 1}, {"ratio": null}])"), "field \"gears[1].ratio\"",
+       "the path reaches the element"},
       {"front", json::parse(R"({"ref": "Body"})"), "references to objects can only be set", "no tree to resolve in"},
       {"nope", 1, "Sink has no field \"nope\"", "unknown field"},
   };

@@ -1,5 +1,3 @@
-#include "platform/audio/AudioClip.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/core/Log.h"
 
@@ -52,8 +51,8 @@ struct WavLayout {
 };
 
 std::vector<uint8_t> FmtBody(const WavLayout& s) {
-  const uint16_t align = s.blockAlign >= 0 ? static_cast<uint16_t>(s.blockAlign)
-                                           : static_cast<uint16_t>(s.channels * s.bits / 8);
+  const uint16_t align =
+      s.blockAlign >= 0 ? static_cast<uint16_t>(s.blockAlign) : static_cast<uint16_t>(s.channels * s.bits / 8);
   std::vector<uint8_t> f;
   Put16(f, s.extensible ? 0xFFFE : s.format);
   Put16(f, s.channels);
@@ -96,8 +95,8 @@ std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes
   const std::filesystem::path dir = std::filesystem::path(CITYDRIVE_TEST_BINARY_DIR) / "wav";
   std::filesystem::create_directories(dir);
   const std::string path = (dir / name).string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 

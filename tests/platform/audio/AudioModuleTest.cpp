@@ -1,9 +1,8 @@
-#include "platform/audio/AudioModule.h"
-
 #include <gtest/gtest.h>
 
 #include "LoopbackRig.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioModule.h"
 #include "platform/audio/ClipSynth.h"
 
 namespace platform {

@@ -1,5 +1,3 @@
-#include "platform/audio/AudioSource.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include "LoopbackRig.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixerGroup.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipSynth.h"
 
 namespace platform {

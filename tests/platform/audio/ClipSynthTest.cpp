@@ -1,5 +1,3 @@
-#include "platform/audio/ClipSynth.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 
 #include "LoopbackRig.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/ClipSynth.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -131,7 +130,8 @@ TEST(AudioClipSynth, SineHoldsWholePeriodsOfTheAskedFrequency) {
 TEST(AudioClipSynth, OnThrottleLayersAreBrighterThanOffThrottle) {
   for (EngineLayer layer : {EngineLayer::Idle, EngineLayer::Low, EngineLayer::Medium, EngineLayer::High}) {
     SCOPED_TRACE(static_cast<int>(layer));
-    EXPECT_GT(Brightness(ClipSynth::Engine(layer, true)->data()), 1.5f * Brightness(ClipSynth::Engine(layer, false)->data()));
+    EXPECT_GT(Brightness(ClipSynth::Engine(layer, true)->data()),
+              1.5f * Brightness(ClipSynth::Engine(layer, false)->data()));
   }
 }
 

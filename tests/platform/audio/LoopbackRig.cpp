@@ -7,9 +7,7 @@
 namespace platform {
 namespace {
 
-size_t Skip(float seconds, size_t size) {
-  return std::min(size, static_cast<size_t>(seconds * LoopbackRig::kRate));
-}
+size_t Skip(float seconds, size_t size) { return std::min(size, static_cast<size_t>(seconds * LoopbackRig::kRate)); }
 
 }  // namespace
 

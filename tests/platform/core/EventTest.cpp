@@ -1,9 +1,9 @@
-#include "platform/core/Event.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/core/Event.h"
 
 namespace platform {
 namespace {
@@ -33,7 +33,7 @@ TEST(Event, HandlersChangingTheListDuringARaise) {
   Event<>::Id second = 0, added = 0;
   e += [&] {
     log.push_back("first");
-    e.Remove(second);  // removed later in the same raise: must not run
+    e.Remove(second);                                // removed later in the same raise: must not run
     added = e.Add([&] { log.push_back("added"); });  // added during a raise: runs next time
   };
   second = e.Add([&] { log.push_back("second"); });

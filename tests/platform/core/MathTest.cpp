@@ -1,6 +1,6 @@
-#include "platform/core/Math.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/core/Math.h"
 
 namespace platform {
 namespace {
@@ -12,7 +12,10 @@ void ExpectVec(const Vec3& got, const Vec3& want, float tol = 1e-4f) {
 }
 
 TEST(MathClamp, LowWinsWhenBoundsCross) {
-  struct Case { float x, lo, hi, want; const char* why; };
+  struct Case {
+    float x, lo, hi, want;
+    const char* why;
+  };
   const Case cases[] = {
       {5, 0, 10, 5, "inside"},
       {-1, 0, 10, 0, "below"},
@@ -43,7 +46,12 @@ TEST(MathBlend, RotationTakesTheShorterArcAndStaysUnit) {
 }
 
 TEST(MathEuler, TurnsZThenXThenYInParentAxes) {
-  struct Case { Vec3 euler; Vec3 in; Vec3 want; const char* why; };
+  struct Case {
+    Vec3 euler;
+    Vec3 in;
+    Vec3 want;
+    const char* why;
+  };
   const Case cases[] = {
       {{0, 90, 0}, kForward, kRight, "yaw 90 turns forward to the right"},
       {{90, 0, 0}, kForward, -kUp, "pitch 90 turns forward down"},

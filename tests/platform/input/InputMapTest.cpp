@@ -1,11 +1,10 @@
-#include "platform/input/InputMap.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "InputTestSupport.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputMap.h"
 
 namespace platform {
 namespace {
@@ -91,14 +90,30 @@ TEST(InputMapFile, DefaultAssetHasEveryNameTheGameReads) {
   LogCapture log;
   ASSERT_TRUE(InputMap::Load(std::string(CITYDRIVE_ASSETS_DIR) + "/Input/InputMap.json", map))
       << (log.entries().empty() ? "" : log.entries()[0].text);
-  for (const char* axis : {"Vertical", "Horizontal", "Throttle", "Brake", "Steer", "Handbrake", "Boost", "Mouse X",
-                           "Mouse Y", "Mouse ScrollWheel", "Gamepad Throttle", "Gamepad Brake", "Xbox_Vertical",
-                           "Xbox_Horizontal", "Xbox_TriggerLeft", "Xbox_TriggerRight", "Xbox_MouseX", "Xbox_MouseY",
-                           "Xbox_DPadHorizontal", "Xbox_DPadVertical"})
+  for (const char* axis : {"Vertical",
+                           "Horizontal",
+                           "Throttle",
+                           "Brake",
+                           "Steer",
+                           "Handbrake",
+                           "Boost",
+                           "Mouse X",
+                           "Mouse Y",
+                           "Mouse ScrollWheel",
+                           "Gamepad Throttle",
+                           "Gamepad Brake",
+                           "Xbox_Vertical",
+                           "Xbox_Horizontal",
+                           "Xbox_TriggerLeft",
+                           "Xbox_TriggerRight",
+                           "Xbox_MouseX",
+                           "Xbox_MouseY",
+                           "Xbox_DPadHorizontal",
+                           "Xbox_DPadVertical"})
     EXPECT_NE(map.FindAxis(axis), nullptr) << axis;
-  for (const char* button : {"Fire1", "Jump", "Cancel", "Submit", "Handbrake", "Boost", "Xbox_A", "Xbox_B", "Xbox_X",
-                             "Xbox_Y", "Xbox_LB", "Xbox_RB", "Xbox_Back", "Xbox_Start", "Xbox_ClickLeft",
-                             "Xbox_ClickRight"})
+  for (const char* button :
+       {"Fire1", "Jump", "Cancel", "Submit", "Handbrake", "Boost", "Xbox_A", "Xbox_B", "Xbox_X", "Xbox_Y", "Xbox_LB",
+        "Xbox_RB", "Xbox_Back", "Xbox_Start", "Xbox_ClickLeft", "Xbox_ClickRight"})
     EXPECT_NE(map.FindButton(button), nullptr) << button;
 }
 

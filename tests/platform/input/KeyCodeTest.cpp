@@ -1,8 +1,7 @@
-#include "platform/input/KeyCode.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/input/Gamepad.h"
+#include "platform/input/KeyCode.h"
 
 namespace platform {
 namespace {
@@ -24,9 +23,14 @@ TEST(InputKeyCodes, SettingsStyleNamesAndAliases) {
     KeyCode key;
   };
   const Case cases[] = {
-      {"Left Shift", KeyCode::LeftShift}, {"left control", KeyCode::LeftControl}, {"space", KeyCode::Space},
-      {"Enter", KeyCode::Return},         {"Esc", KeyCode::Escape},            {"7", KeyCode::Alpha7},
-      {"f11", KeyCode::F11},              {"Up", KeyCode::UpArrow},
+      {"Left Shift", KeyCode::LeftShift},
+      {"left control", KeyCode::LeftControl},
+      {"space", KeyCode::Space},
+      {"Enter", KeyCode::Return},
+      {"Esc", KeyCode::Escape},
+      {"7", KeyCode::Alpha7},
+      {"f11", KeyCode::F11},
+      {"Up", KeyCode::UpArrow},
   };
   for (const auto& c : cases) {
     KeyCode k = KeyCode::None;

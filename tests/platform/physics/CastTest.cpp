@@ -106,7 +106,8 @@ TEST_F(PhysicsCast, LinecastAndSphereCast) {
   EXPECT_NEAR(hit.distance, 10.0f - 2.0f - std::sqrt(0.25f * 0.25f - 0.1f * 0.1f), 0.02f);
   EXPECT_NEAR(hit.point.y, 2.0f, 0.02f);
   RaycastHit ray;
-  ASSERT_TRUE(physics.Raycast(Vec3(0.6f, 10, 0), Vec3(0, -1, 0), ray, 20.0f, kAllLayers, QueryTriggers::Ignore, carBody));
+  ASSERT_TRUE(
+      physics.Raycast(Vec3(0.6f, 10, 0), Vec3(0, -1, 0), ray, 20.0f, kAllLayers, QueryTriggers::Ignore, carBody));
   EXPECT_EQ(ray.collider->gameObject().name, "Ground");
 }
 

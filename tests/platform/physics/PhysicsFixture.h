@@ -1,9 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
@@ -58,7 +58,7 @@ class PhysicsTest : public ::testing::Test {
 class ContactLog : public Component {
  public:
   struct Entry {
-    std::string what;  // "collision-enter", "trigger-exit", ...
+    std::string what;   // "collision-enter", "trigger-exit", ...
     std::string other;  // the other collider's object name
     Collision collision;
   };

@@ -191,7 +191,8 @@ TEST_F(PhysicsDeterminism, TheSameSceneGivesTheSameNumbersTwice) {
     std::vector<GameObject*> boxes;
     for (int i = 0; i < 12; ++i) {
       GameObject* b = w.CreateObject("Box");
-      b->transform().SetPosition(Vec3(0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)));
+      b->transform().SetPosition(Vec3(0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i),
+                                      0.2f * static_cast<float>(i % 2)));
       b->transform().SetRotation(Euler(0, 17.0f * static_cast<float>(i), 0));
       b->AddComponent<BoxCollider>();
       b->AddComponent<RigidBody>();

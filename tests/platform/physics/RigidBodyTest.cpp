@@ -17,8 +17,7 @@ TEST_F(PhysicsBody, ShapesDroppedOnGroundComeToRestAtTheirSupportHeight) {
   const Case cases[] = {
       {"unit box rests on its half height", 0.5f, [](GameObject& g) { g.AddComponent<BoxCollider>(); }},
       {"sphere rests on its radius", 0.3f, [](GameObject& g) { g.AddComponent<SphereCollider>()->radius = 0.3f; }},
-      {"capsule lying along z rests on its radius",
-       0.25f,
+      {"capsule lying along z rests on its radius", 0.25f,
        [](GameObject& g) {
          auto* c = g.AddComponent<CapsuleCollider>();
          c->radius = 0.25f;

@@ -34,8 +34,8 @@ class PhysicsTerrain : public PhysicsTest {
 TEST_F(PhysicsTerrain, RaysHitTheHeightThatSampleHeightGives) {
   struct Case {
     const char* reason;
-    float x, z;        // world
-    float expected;    // metres above the terrain's base
+    float x, z;      // world
+    float expected;  // metres above the terrain's base
   };
   const Case cases[] = {
       {"on a grid sample of the slope", 10, 0, 3.0f},

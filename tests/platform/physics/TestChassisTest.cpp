@@ -1,11 +1,10 @@
-#include "platform/physics/TestChassis.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/TestChassis.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/physics/WheelHit.h"
 #include "platform/scene/Scene.h"

@@ -1,11 +1,10 @@
-#include "platform/physics/TyreModel.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "platform/core/Math.h"
+#include "platform/physics/TyreModel.h"
 
 namespace platform {
 namespace {
@@ -20,7 +19,10 @@ WheelFrictionCurve Curve(float exS, float exV, float asS, float asV, float stiff
 
 TEST(WheelFrictionCurve, PassesThroughItsKeyPoints) {
   const WheelFrictionCurve c = Curve(0.4f, 1.0f, 0.8f, 0.5f);
-  struct Case { float slip, want; const char* why; };
+  struct Case {
+    float slip, want;
+    const char* why;
+  };
   const Case cases[] = {
       {0.0f, 0.0f, "no slip, no grip"},
       {0.2f, 0.75f, "rise is value * t * (2 - t): three quarters at half the extremum slip"},
@@ -58,7 +60,11 @@ TEST(WheelFrictionCurve, IsContinuousWithZeroSlopeAtTheExtremumAndRisesMonotonic
 }
 
 TEST(WheelFrictionCurve, DegenerateOrBrokenSettingsStayFiniteAndNonNegative) {
-  struct Case { WheelFrictionCurve c; float slip, want; const char* why; };
+  struct Case {
+    WheelFrictionCurve c;
+    float slip, want;
+    const char* why;
+  };
   const Case cases[] = {
       {Curve(0.4f, 1.0f, 0.2f, 0.5f), 0.5f, 0.5f, "asymptote before the extremum: a step down after it"},
       {Curve(0.0f, 1.0f, 0.5f, 0.5f), 0.0f, 0.0f, "zero extremum slip still gives no grip at no slip"},
@@ -77,7 +83,10 @@ TEST(WheelFrictionCurve, DegenerateOrBrokenSettingsStayFiniteAndNonNegative) {
 // ---- slips ----
 
 TEST(TyreSlip, ReadsSpinLockAndSlideAndStaysBoundedNearStandstill) {
-  struct Case { float u, surface, w, wantForward, wantSideways; const char* why; };
+  struct Case {
+    float u, surface, w, wantForward, wantSideways;
+    const char* why;
+  };
   const Case cases[] = {
       {20.0f, 20.0f, 0.0f, 0.0f, 0.0f, "free rolling"},
       {20.0f, 0.0f, 0.0f, -1.0f, 0.0f, "locked at speed"},
@@ -127,7 +136,10 @@ TEST(TyreForce, PureSlipsGiveTheCurvesAndForcesOpposeTheSlide) {
   const WheelFrictionCurve fwd = Curve(0.4f, 1.0f, 0.8f, 0.5f, 1.5f);
   const WheelFrictionCurve side = Curve(0.2f, 1.0f, 0.5f, 0.75f, 0.8f);
   const float load = 4000.0f;
-  struct Case { float kappa, alpha, wantForward, wantSideways; const char* why; };
+  struct Case {
+    float kappa, alpha, wantForward, wantSideways;
+    const char* why;
+  };
   const Case cases[] = {
       {0.4f, 0.0f, 1.5f * 4000.0f, 0.0f, "peak wheel-spin pushes the car forward"},
       {-1.0f, 0.0f, -0.5f * 1.5f * 4000.0f, 0.0f, "locked wheel: asymptote grip, backwards"},
@@ -247,7 +259,10 @@ TEST(TyreStep, FreeRollingNeedsNoForceAndLosesOnlyTheDamping) {
 }
 
 TEST(TyreStep, BrakeStopsTheSpinButNeverReversesIt) {
-  struct Case { float omega, motor, brake; const char* why; };
+  struct Case {
+    float omega, motor, brake;
+    const char* why;
+  };
   const Case cases[] = {
       {5.0f, 0.0f, 1e6f, "huge brake on a forward spin"},
       {-5.0f, 0.0f, 1e6f, "huge brake on a backward spin"},

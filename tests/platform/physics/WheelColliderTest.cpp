@@ -1,5 +1,3 @@
-#include "platform/physics/WheelCollider.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +11,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TestChassis.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/physics/WheelHit.h"
 #include "platform/scene/Scene.h"
 
@@ -28,7 +27,8 @@ WheelFrictionCurve DefaultSideways() { return {0.2f, 1.0f, 0.5f, 0.75f, 1.0f}; }
 
 class WheelColliderFixture : public ::testing::Test {
  protected:
-  GameObject* StaticBox(const char* name, const Vec3& position, const Vec3& size, const Quat& rotation = IdentityQuat()) {
+  GameObject* StaticBox(const char* name, const Vec3& position, const Vec3& size,
+                        const Quat& rotation = IdentityQuat()) {
     GameObject* g = world.CreateObject(name);
     g->transform().SetPositionAndRotation(position, rotation);
     g->AddComponent<BoxCollider>()->size = size;
@@ -76,7 +76,7 @@ class WheelColliderFixture : public ::testing::Test {
 
   World world;
   PhysicsWorld& physics = world.Module<PhysicsWorld>();  // created first, so it steps before anything else
-  float step = 0.02f;  // s, the default physics step
+  float step = 0.02f;                                    // s, the default physics step
 };
 
 // ---- physical oracles
@@ -123,7 +123,10 @@ TEST_F(WheelColliderFixture, LockedBrakeFrom100KmhStopsWithinTheLockedGripDistan
 
 TEST_F(WheelColliderFixture, LateralForcePointsAgainstTheSlide) {
   Flat();
-  struct Case { float slide; const char* why; };
+  struct Case {
+    float slide;
+    const char* why;
+  };
   const Case cases[] = {{2.0f, "sliding right"}, {-2.0f, "sliding left"}};
   for (const auto& k : cases) {
     TestChassis car = RollingCar(10.0f);
@@ -145,10 +148,14 @@ TEST_F(WheelColliderFixture, LateralForcePointsAgainstTheSlide) {
 }
 
 TEST_F(WheelColliderFixture, RestsStillAtTheRightCompressionOnEveryKindOfGround) {
-  const float oracle = TestChassis::kTargetPosition * TestChassis::kTravel +
-                       TestChassis::kMass * kG / 4.0f / TestChassis::kSpring;
+  const float oracle =
+      TestChassis::kTargetPosition * TestChassis::kTravel + TestChassis::kMass * kG / 4.0f / TestChassis::kSpring;
   enum Ground { kBox, kMesh, kHill };
-  struct Case { Ground ground; WheelCollider::CastMode mode; const char* why; };
+  struct Case {
+    Ground ground;
+    WheelCollider::CastMode mode;
+    const char* why;
+  };
   const Case cases[] = {
       {kBox, WheelCollider::CastMode::Ray, "box: its ray test is inexact in Bullet, the wheel must not feel it"},
       {kMesh, WheelCollider::CastMode::Ray, "triangle mesh"},
@@ -193,7 +200,11 @@ TEST_F(WheelColliderFixture, ParkedBrakedCarHoldsOnAFifteenPercentSlope) {
   const Vec3 kerbSpot(20.0f, 0.0f, 0.0f);
   StaticBox("Kerb", slope * (kerbSpot + Vec3(TestChassis::kHalfTrack - 0.2f + 1.0f, 0.05f, 0.0f)),
             Vec3(2.0f, 0.1f, 20.0f), slope);
-  struct Case { float heading; bool onKerb; const char* why; };
+  struct Case {
+    float heading;
+    bool onKerb;
+    const char* why;
+  };
   const Case cases[] = {
       {0.0f, false, "facing uphill"},
       {180.0f, false, "facing downhill"},
@@ -254,7 +265,12 @@ TEST_F(WheelColliderFixture, SlipsStayBoundedAsTheCarComesToRest) {
 TEST_F(WheelColliderFixture, SphereCastKeepsWheelsOutOfKerbEdgesAndSteepRampFeet) {
   const float r = TestChassis::kWheelRadius;
   enum Obstacle { kKerb, kRamp };
-  struct Case { Obstacle obstacle; WheelCollider::CastMode mode; bool staysOut; const char* why; };
+  struct Case {
+    Obstacle obstacle;
+    WheelCollider::CastMode mode;
+    bool staysOut;
+    const char* why;
+  };
   const Case cases[] = {
       {kKerb, WheelCollider::CastMode::Sphere, true, "sphere rides the 10 cm kerb edge"},
       {kKerb, WheelCollider::CastMode::Ray, false, "a ray at the centre misses the edge and the tyre dips into it"},
@@ -308,7 +324,10 @@ TEST_F(WheelColliderFixture, SphereCastKeepsWheelsOutOfKerbEdgesAndSteepRampFeet
 }
 
 TEST_F(WheelColliderFixture, StoppingDistanceAndStaticCompressionDoNotDependOnTheStep) {
-  struct Brake { float torque; const char* why; };
+  struct Brake {
+    float torque;
+    const char* why;
+  };
   const Brake brakes[] = {{5000.0f, "locked wheels"}, {600.0f, "firm braking below the grip limit"}};
   for (const auto& b : brakes) {
     std::vector<float> distances;
@@ -490,7 +509,10 @@ TEST_F(WheelColliderFixture, InvalidSettingsAreRefusedWithAClearErrorAndTheLastG
   TestChassis car(world, Vec3(0.0f, TestChassis::RestHeight(), 0.0f));
   Run(1.0f);
   WheelCollider* w = car.wheel(TestChassis::kFrontRight);
-  struct Case { void (*breakIt)(WheelCollider&); const char* field; };
+  struct Case {
+    void (*breakIt)(WheelCollider&);
+    const char* field;
+  };
   const Case cases[] = {
       {[](WheelCollider& x) { x.radius = -1.0f; }, "radius"},
       {[](WheelCollider& x) { x.mass = 0.0f; }, "mass"},

@@ -1,5 +1,3 @@
-#include "platform/prefs/PreferenceStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
 
 namespace platform {
 namespace {
@@ -28,8 +27,8 @@ class PrefsStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("citydrive-prefs-" + std::string(info->name()) + "-" + std::to_string(getpid()));
+    dir_ =
+        fs::temp_directory_path() / ("citydrive-prefs-" + std::string(info->name()) + "-" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     path_ = (dir_ / "prefs.sqlite").string();
@@ -65,27 +64,36 @@ struct RawDb {
 };
 
 TEST_F(PrefsStoreTest, ValuesRoundTripInSessionAndAfterReopen) {
-  struct IntCase { const char* key; int value; };
-  struct FloatCase { const char* key; float value; };
-  struct StringCase { const char* key; std::string value; };
+  struct IntCase {
+    const char* key;
+    int value;
+  };
+  struct FloatCase {
+    const char* key;
+    float value;
+  };
+  struct StringCase {
+    const char* key;
+    std::string value;
+  };
   const IntCase ints[] = {
       {"int.min", std::numeric_limits<int>::min()},  // full 32-bit range, sign kept
       {"int.max", std::numeric_limits<int>::max()},
       {"int.minusOne", -1},
-      {"int.zero", 0},                               // zero is a value, not "absent"
+      {"int.zero", 0},  // zero is a value, not "absent"
   };
   const FloatCase floats[] = {
-      {"float.fraction", 0.1f},                                   // not exact in decimal: must survive double storage
-      {"float.negZero", -0.0f},                                   // sign of zero kept
+      {"float.fraction", 0.1f},  // not exact in decimal: must survive double storage
+      {"float.negZero", -0.0f},  // sign of zero kept
       {"float.denormal", std::numeric_limits<float>::denorm_min()},
       {"float.max", std::numeric_limits<float>::max()},
       {"float.inf", -std::numeric_limits<float>::infinity()},
-      {"float.nan", std::numeric_limits<float>::quiet_NaN()},     // SQLite turns NaN into NULL
+      {"float.nan", std::numeric_limits<float>::quiet_NaN()},  // SQLite turns NaN into NULL
   };
   const StringCase strings[] = {
-      {"string.empty", ""},                                // empty is stored, not confused with NULL
-      {"string.utf8", "Z\xC3\xBCrich \xF0\x9F\x9A\x97"},   // multi-byte and 4-byte UTF-8
-      {"string.nul", std::string("a\0b", 3)},              // embedded NUL not truncated
+      {"string.empty", ""},                               // empty is stored, not confused with NULL
+      {"string.utf8", "Z\xC3\xBCrich \xF0\x9F\x9A\x97"},  // multi-byte and 4-byte UTF-8
+      {"string.nul", std::string("a\0b", 3)},             // embedded NUL not truncated
       {"string.long", std::string(100000, 'x')},
   };
   auto check = [&](const PreferenceStore& store, const char* when) {
@@ -116,7 +124,11 @@ TEST_F(PrefsStoreTest, ValuesRoundTripInSessionAndAfterReopen) {
 
 TEST_F(PrefsStoreTest, ReadingAnotherKindGivesTheDefault) {
   enum class Kind { Int, Float, String };
-  struct Case { Kind stored; Kind read; const char* reason; };
+  struct Case {
+    Kind stored;
+    Kind read;
+    const char* reason;
+  };
   const Case cases[] = {
       {Kind::Float, Kind::Int, "float is not truncated to an int"},
       {Kind::String, Kind::Int, "numeric text is not parsed"},
@@ -129,15 +141,27 @@ TEST_F(PrefsStoreTest, ReadingAnotherKindGivesTheDefault) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
     switch (c.stored) {
-      case Kind::Int: ASSERT_TRUE(store.SetInt("k", 12)); break;
-      case Kind::Float: ASSERT_TRUE(store.SetFloat("k", 12.0f)); break;
-      case Kind::String: ASSERT_TRUE(store.SetString("k", "12")); break;
+      case Kind::Int:
+        ASSERT_TRUE(store.SetInt("k", 12));
+        break;
+      case Kind::Float:
+        ASSERT_TRUE(store.SetFloat("k", 12.0f));
+        break;
+      case Kind::String:
+        ASSERT_TRUE(store.SetString("k", "12"));
+        break;
     }
     EXPECT_TRUE(store.HasKey("k"));
     switch (c.read) {
-      case Kind::Int: EXPECT_EQ(store.GetInt("k", -9), -9); break;
-      case Kind::Float: EXPECT_EQ(store.GetFloat("k", -9.0f), -9.0f); break;
-      case Kind::String: EXPECT_EQ(store.GetString("k", "dflt"), "dflt"); break;
+      case Kind::Int:
+        EXPECT_EQ(store.GetInt("k", -9), -9);
+        break;
+      case Kind::Float:
+        EXPECT_EQ(store.GetFloat("k", -9.0f), -9.0f);
+        break;
+      case Kind::String:
+        EXPECT_EQ(store.GetString("k", "dflt"), "dflt");
+        break;
     }
   }
   // The last write replaced both the value and its kind.
@@ -170,12 +194,12 @@ TEST_F(PrefsStoreTest, HasKeyDeleteKeyAndDeleteAll) {
 
 TEST_F(PrefsStoreTest, SqlTextInKeysAndValuesIsJustData) {
   const std::vector<std::string> texts = {
-      "it's",                                    // lone quote
-      "\"double\"",                              // identifier quotes
-      "a;b",                                     // statement separator
-      "'); DROP TABLE prefs; --",                // classic injection
-      "x' OR '1'='1",                            // would match every row if concatenated
-      "?1",                                      // parameter syntax
+      "it's",                      // lone quote
+      "\"double\"",                // identifier quotes
+      "a;b",                       // statement separator
+      "'); DROP TABLE prefs; --",  // classic injection
+      "x' OR '1'='1",              // would match every row if concatenated
+      "?1",                        // parameter syntax
   };
   PreferenceStore store(path_);
   ASSERT_TRUE(store.SetInt("sentinel", 99));
@@ -344,8 +368,8 @@ TEST_F(PrefsStoreTest, KilledWriterLosesNoWriteThatReturned) {
   int missing = 0;
   for (int i = 0; i <= last; ++i) {
     const std::string key = "k" + std::to_string(i);
-    const bool same = i % 2 ? reopened.GetString(key) == std::to_string(ChildValue(i))
-                            : reopened.GetInt(key, -1) == ChildValue(i);
+    const bool same =
+        i % 2 ? reopened.GetString(key) == std::to_string(ChildValue(i)) : reopened.GetInt(key, -1) == ChildValue(i);
     if (!same && ++missing <= 5) ADD_FAILURE() << key << " was reported written but is lost";
   }
   EXPECT_EQ(missing, 0) << "of " << last + 1 << " reported writes";

@@ -33,10 +33,10 @@ TEST_F(RenderBlend, TransparentSurfacesDrawBackToFrontWhateverTheirOrder) {
   };
   const Case cases[] = {{true, "near quad added first"}, {false, "far quad added first"}};
   for (const Case& c : cases) {
-    GameObject* first = AddShape(PrimitiveType::Quad, {0, 0, c.nearFirst ? 0.0f : 1.0f}, Vec3(2.0f),
-                                 c.nearFirst ? red : blue);
-    GameObject* second = AddShape(PrimitiveType::Quad, {0, 0, c.nearFirst ? 1.0f : 0.0f}, Vec3(2.0f),
-                                  c.nearFirst ? blue : red);
+    GameObject* first =
+        AddShape(PrimitiveType::Quad, {0, 0, c.nearFirst ? 0.0f : 1.0f}, Vec3(2.0f), c.nearFirst ? red : blue);
+    GameObject* second =
+        AddShape(PrimitiveType::Quad, {0, 0, c.nearFirst ? 1.0f : 0.0f}, Vec3(2.0f), c.nearFirst ? blue : red);
     const Color mid = Frame().AtScreen(kWidth / 2.0f, kHeight / 2.0f);
     EXPECT_TRUE(Near(mid, want, 2.5f / 255.0f)) << c.why;
     world.DestroyImmediate(first);

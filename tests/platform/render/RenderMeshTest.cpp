@@ -103,10 +103,22 @@ TEST(RenderMeshData, BadEditsAreRefusedAndTheOldDataKept) {
     const char* why;
   };
   const Case cases[] = {
-      {[](Mesh& x) { return x.SetTriangles({0, 1, 9}); }, "out of range", "index past the vertices"},
-      {[](Mesh& x) { return x.SetTriangles({0, 1}); }, "whole number of triangles", "not a multiple of three"},
-      {[](Mesh& x) { return x.SetNormals({{0, 1, 0}}); }, "1 values for 4 vertices", "normals of the wrong length"},
-      {[](Mesh& x) { return x.SetTriangles({0, 1, 2}, 3); }, "sub-mesh 3 does not exist", "no such sub-mesh"},
+      {[](Mesh& x) {
+         return x.SetTriangles({0, 1, 9});
+       },
+       "out of range", "index past the vertices"},
+      {[](Mesh& x) {
+         return x.SetTriangles({0, 1});
+       },
+       "whole number of triangles", "not a multiple of three"},
+      {[](Mesh& x) {
+         return x.SetNormals({{0, 1, 0}});
+       },
+       "1 values for 4 vertices", "normals of the wrong length"},
+      {[](Mesh& x) {
+         return x.SetTriangles({0, 1, 2}, 3);
+       },
+       "sub-mesh 3 does not exist", "no such sub-mesh"},
   };
   for (const Case& c : cases) {
     LogCapture log;
@@ -161,7 +173,8 @@ TEST_F(RenderMesh, DeformedMeshIsUploadedAgainAndItsNormalsDriveLighting) {
   for (auto& p : v)
     if (p.y > 0) p = {p.x, -0.5f + std::cos(60 * kDeg2Rad), std::sin(60 * kDeg2Rad)};
   mesh->SetVertices(v);
-  const Vec3 lean = cam->WorldToScreenPoint({0, -0.5f + 0.5f * std::cos(60 * kDeg2Rad), 0.5f * std::sin(60 * kDeg2Rad)});
+  const Vec3 lean =
+      cam->WorldToScreenPoint({0, -0.5f + 0.5f * std::cos(60 * kDeg2Rad), 0.5f * std::sin(60 * kDeg2Rad)});
   const float stale = Luma(Frame().AverageAtScreen(lean.x, lean.y, 2));
   EXPECT_NEAR(stale, 1.0f, 0.03f) << "new positions are drawn, but the old normals still face the light";
 

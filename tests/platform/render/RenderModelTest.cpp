@@ -38,10 +38,11 @@ struct TinyGltf {
     return R"({"asset": {"version": "2.0"},
       "scene": 0, "scenes": [{"nodes": [0]}],
       "nodes": [{"name": "Tri", "mesh": 0, "translation": [1, 0, 0]}],
-      "meshes": [{"name": "TriMesh", "primitives": [{"attributes": {)" + attrs +
-           R"(}, "indices": 2, "material": 0)" + extra + R"(}]}],
+      "meshes": [{"name": "TriMesh", "primitives": [{"attributes": {)" +
+           attrs + R"(}, "indices": 2, "material": 0)" + extra + R"(}]}],
       "materials": [{"name": "Red", "pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 1], "roughnessFactor": 0.25}}],
-      "buffers": [{"byteLength": 80, "uri": "data:application/octet-stream;base64,)" + Base64(bytes) + R"("}],
+      "buffers": [{"byteLength": 80, "uri": "data:application/octet-stream;base64,)" +
+           Base64(bytes) + R"("}],
       "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 36},
                       {"buffer": 0, "byteOffset": 72, "byteLength": 6}],
       "accessors": [

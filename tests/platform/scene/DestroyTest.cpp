@@ -1,9 +1,9 @@
-#include "platform/scene/Scene.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/scene/Scene.h"
 
 namespace platform {
 namespace {

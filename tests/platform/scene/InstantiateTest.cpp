@@ -1,8 +1,8 @@
-#include "platform/scene/Scene.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "platform/scene/Scene.h"
 
 namespace platform {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/scene/Scene.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/scene/Scene.h"
 
 namespace platform {
 namespace {
@@ -40,7 +40,11 @@ TEST_F(Lifecycle, FrameOrderWithZeroOneAndThreePhysicsSteps) {
   world.CreateObject("A")->AddComponent<Probe>("a");
   EXPECT_EQ(g_log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
 
-  struct Case { float dt; std::vector<std::string> want; const char* why; };
+  struct Case {
+    float dt;
+    std::vector<std::string> want;
+    const char* why;
+  };
   const Case cases[] = {
       {0.01f, {"a.Start", "a.Update", "a.LateUpdate"}, "half a step: no physics, Start before first step"},
       {0.01f, {"a.FixedUpdate", "a.Update", "a.LateUpdate"}, "the two halves make one step"},
@@ -74,8 +78,8 @@ TEST_F(Lifecycle, DisableEnableAndDeactivate) {
   world.Frame(0.016f);
   a->SetEnabled(true);
   // 0.032 s accumulated over two frames: this frame runs one physics step.
-  EXPECT_EQ(g_log, (std::vector<std::string>{"a.OnDisable", "b.FixedUpdate", "b.Update", "b.LateUpdate",
-                                             "a.OnEnable"}));
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"a.OnDisable", "b.FixedUpdate", "b.Update", "b.LateUpdate", "a.OnEnable"}));
 
   g_log.clear();
   go->SetActive(false);

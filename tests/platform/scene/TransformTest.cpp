@@ -1,6 +1,6 @@
-#include "platform/scene/Scene.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/scene/Scene.h"
 
 namespace platform {
 namespace {

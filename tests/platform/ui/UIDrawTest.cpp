@@ -65,8 +65,8 @@ class RecordingDrawList final : public UIDrawList {
 float TriangleArea(const std::vector<Vec2>& p) {
   float area = 0;
   for (size_t i = 0; i + 2 < p.size(); i += 3)
-    area += 0.5f * std::fabs((p[i + 1].x - p[i].x) * (p[i + 2].y - p[i].y) -
-                             (p[i + 2].x - p[i].x) * (p[i + 1].y - p[i].y));
+    area +=
+        0.5f * std::fabs((p[i + 1].x - p[i].x) * (p[i + 2].y - p[i].y) - (p[i + 2].x - p[i].x) * (p[i + 1].y - p[i].y));
   return area;
 }
 

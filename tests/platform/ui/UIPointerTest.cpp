@@ -107,8 +107,8 @@ TEST_F(UIPointers, QuickSecondTapCountsAsADoubleClick) {
     w.Frame(frames);
   };
   tap(1);
-  tap(1);      // 2/60 s after the first press
-  tap(30);     // then half a second of waiting
+  tap(1);   // 2/60 s after the first press
+  tap(30);  // then half a second of waiting
   tap(1);
   std::vector<int> counts;
   for (const auto& c : gas->calls)

@@ -19,8 +19,7 @@ TEST(UIRender, CanvasesDrawThroughTheRenderersOverlayInTheWindowsCoordinates) {
 
   GameObject* canvas = world.CreateObject("HUD");
   canvas->AddComponent<Canvas>();
-  testing::UIWorld::MakeRectIn(world, "Lamp", canvas, {10, 10}, {100, 50})->GetComponent<Image>()->color =
-      Color::Red();
+  testing::UIWorld::MakeRectIn(world, "Lamp", canvas, {10, 10}, {100, 50})->GetComponent<Image>()->color = Color::Red();
   world.RunFrames(2, 1.0f / 60.0f);
 
   EXPECT_EQ(world.GetModule<InputModule>()->screenSize(), Vec2(320, 240)) << "taken from the window";

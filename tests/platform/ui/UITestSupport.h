@@ -45,7 +45,9 @@ class PointerProbe : public Component {
   void OnEndDrag(const PointerEventData& e) override { Record("enddrag", e); }
 
  private:
-  void Record(const char* what, const PointerEventData& e) { calls.push_back({what, e.pointerId, e.position, e.delta, e.clickCount}); }
+  void Record(const char* what, const PointerEventData& e) {
+    calls.push_back({what, e.pointerId, e.position, e.delta, e.clickCount});
+  }
 };
 
 /// Only presses and releases: a widget that does not take drags.
@@ -76,8 +78,7 @@ struct UIWorld {
   GameObject* MakeRect(const std::string& name, GameObject* parent, Vec2 bottomLeft, Vec2 size) {
     return MakeRectIn(world, name, parent, bottomLeft, size);
   }
-  static GameObject* MakeRectIn(World& world, const std::string& name, GameObject* parent, Vec2 bottomLeft,
-                                Vec2 size) {
+  static GameObject* MakeRectIn(World& world, const std::string& name, GameObject* parent, Vec2 bottomLeft, Vec2 size) {
     GameObject* go = world.CreateObject(name, &parent->transform());
     auto* rt = go->AddComponent<RectTransform>();
     rt->SetAnchors({0, 0}, {0, 0});

@@ -229,7 +229,7 @@ TEST(UIWidgets, SteppedScrollbarSnapsWhileDragged) {
   bar->onValueChanged += [&](float v) { values.push_back(v); };
   w.input.InjectTouchBegin(0, {115, 130});  // on the handle (y 100..160)
   w.Frame();
-  w.input.InjectTouchMove(0, {115, 250});   // 120 of 240 free pixels: the middle step
+  w.input.InjectTouchMove(0, {115, 250});  // 120 of 240 free pixels: the middle step
   w.Frame();
   w.input.InjectTouchMove(0, {115, 500});
   w.Frame();
