@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/CommandLine.h"
@@ -9,6 +10,7 @@
 #include "app/DriveSummary.h"
 #include "app/GameTypes.h"
 #include "platform/assets/Resources.h"
+#include "platform/core/Log.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -144,6 +146,7 @@ std::optional<DriveSummary> RunDrive(const DriveScript& script, const std::strin
   auto* vehicle = car->GetComponent<MainCarControllerVV3>();
   if (!vehicle) {
     error = "template '" + carPath + "' has no MainCarControllerVV3";
+    Log::Error(error);
     return std::nullopt;
   }
   vehicle->StartEngine(true);
@@ -157,6 +160,19 @@ std::optional<DriveSummary> RunDrive(const DriveScript& script, const std::strin
   return summary;
 }
 
+std::string CarResourcePath(std::string_view car) {
+  std::filesystem::path path(car);
+  if (path.extension() == ".json") path.replace_extension();
+  std::error_code ec;
+  const std::filesystem::path resources = std::filesystem::weakly_canonical(Resources::Root() / "Resources", ec);
+  const std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
+  if (!ec && std::filesystem::exists(full.string() + ".json")) {
+    const std::filesystem::path inside = full.lexically_relative(resources);
+    if (!inside.empty() && *inside.begin() != "..") path = inside;
+  }
+  return path.generic_string();
+}
+
 int RunScriptedDrive(const CommandLine& cl) {
   std::string error;
   auto script = DriveScript::Resolve(cl.drive, error);
@@ -164,12 +180,9 @@ int RunScriptedDrive(const CommandLine& cl) {
     std::fprintf(stderr, "citydrive: %s\n", error.c_str());
     return 2;
   }
-  const std::string carPath = cl.car.empty() ? kDefaultDriveCar : cl.car;
+  const std::string carPath = cl.car.empty() ? kDefaultDriveCar : CarResourcePath(cl.car);
   auto result = RunDrive(*script, carPath, error);
-  if (!result) {
-    std::fprintf(stderr, "citydrive: %s\n", error.c_str());
-    return 1;
-  }
+  if (!result) return 1;  // logged where it went wrong
   const DriveSummary& summary = *result;
   if (!cl.csv.empty()) {
     std::FILE* out = std::fopen(cl.csv.c_str(), "w");

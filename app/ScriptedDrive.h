@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/DriveScript.h"
 #include "app/DriveSummary.h"
@@ -16,6 +17,10 @@ std::optional<DriveSummary> RunDrive(const DriveScript& script, const std::strin
 /// flat asphalt ground and drives it through the same input record a player fills, then prints the
 /// summary (`key: value` lines). Returns the process exit code.
 int RunScriptedDrive(const CommandLine& cl);
+
+/// The resource path of the template --car names: a resource path ("0_Car"), its file name
+/// ("0_Car.json") or the file itself under the resources folder ("assets/Resources/0_Car.json").
+std::string CarResourcePath(std::string_view car);
 
 /// The template a drive uses when --car is not given.
 inline constexpr const char* kDefaultDriveCar = "0_Car";
