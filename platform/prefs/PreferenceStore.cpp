@@ -23,6 +23,9 @@ const char* const kStatementSql[] = {
     " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
     "DELETE FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
 };
 
 // WAL with synchronous=NORMAL: a commit has been written to the WAL file before it returns, so
@@ -283,6 +286,37 @@ bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
   }
   StatementReset reset{upsert};
   return Commit(upsert, "store " + Quoted(key));
+}
+
+bool PreferenceStore::SetInts(std::span<const std::pair<std::string_view, int>> values) {
+  std::string what = "store";
+  for (const auto& [key, value] : values) what += " " + Quoted(key);
+  if (readOnly_ || !statements_[kUpsert]) return Commit(statements_[kUpsert], what);  // says why not
+  auto step = [this](Statement which) {
+    StatementReset reset{statements_[which]};
+    return sqlite3_step(statements_[which]) == SQLITE_DONE;
+  };
+  bool ok = step(kBegin);
+  for (const auto& [key, value] : values) {
+    if (!ok) break;
+    BindText(statements_[kUpsert], 1, key);
+    sqlite3_bind_int(statements_[kUpsert], 2, kInt);
+    sqlite3_bind_int(statements_[kUpsert], 3, value);
+    ok = step(kUpsert);
+  }
+  ok = ok && step(kCommit);
+  if (!ok) {
+    const std::string reason = sqlite3_errmsg(db_);
+    step(kRollback);  // nothing of the batch stays
+    Log::Error("Preferences: cannot " + what + " in " + Quoted(path_) + ": " + reason);
+    return false;
+  }
+  if (!persistent_) {
+    Log::Error("Preferences: cannot " + what + " in " + Quoted(path_) +
+               ": the file is not usable, the change lasts for this run only");
+    return false;
+  }
+  return true;
 }
 
 bool PreferenceStore::DeleteKey(std::string_view key) {

@@ -2,8 +2,10 @@
 
 // Player preferences: 32-bit ints, floats and strings under string keys, kept in one SQLite table.
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -53,6 +55,8 @@ class PreferenceStore {
   bool SetInt(std::string_view key, int value);
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
+  /// Stores every pair in one transaction: all are stored, or (false, with an error) none is.
+  bool SetInts(std::span<const std::pair<std::string_view, int>> values);
   /// Same failure rule as the setters; deleting a missing key succeeds.
   bool DeleteKey(std::string_view key);
   bool DeleteAll();
@@ -60,7 +64,7 @@ class PreferenceStore {
   void Save() {}
 
  private:
-  enum Statement { kSelect, kUpsert, kDelete, kDeleteAll, kStatementCount };
+  enum Statement { kSelect, kUpsert, kDelete, kDeleteAll, kBegin, kCommit, kRollback, kStatementCount };
 
   bool OpenFile();
   /// Serves the file's values without writing; `reopen` opens it again as an immutable file first.
@@ -104,6 +108,7 @@ class PlayerPrefs {
   static bool SetInt(std::string_view key, int value) { return Store().SetInt(key, value); }
   static bool SetFloat(std::string_view key, float value) { return Store().SetFloat(key, value); }
   static bool SetString(std::string_view key, std::string_view value) { return Store().SetString(key, value); }
+  static bool SetInts(std::span<const std::pair<std::string_view, int>> values) { return Store().SetInts(values); }
   static bool DeleteKey(std::string_view key) { return Store().DeleteKey(key); }
   static bool DeleteAll() { return Store().DeleteAll(); }
   static void Save() { Store().Save(); }
