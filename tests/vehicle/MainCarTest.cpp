@@ -295,9 +295,10 @@ TEST_F(MainCarFacade, WithoutSceneManagerBehaviorAndControllerGoToTheSettings) {
     LogCapture log;
     MainCar::SetBehavior(c.behavior);
     MainCar::SetController(c.controller);
-    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "the preset index is refused";
     EXPECT_EQ(settings->behaviorSelectedIndex, 2) << "a refused index leaves the selection";
-    EXPECT_EQ(settings->controllerType, MainCar_Settings::ControllerType::XBox360One);
+    EXPECT_EQ(settings->controllerSelectedIndex, c.controller) << "a controller index is stored as given";
+    EXPECT_EQ(settings->controllerType, MainCar_Settings::ControllerType::XBox360One) << "with no type, the type stays";
     EXPECT_EQ(raised, 1);
   }
   MainCar_Settings::OnBehaviorChanged.Remove(id);
