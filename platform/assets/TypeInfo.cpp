@@ -69,7 +69,7 @@ bool TypeInfo::SetField(void* owner, std::string_view field, const nlohmann::jso
     ReadContext ctx;
     ctx.field = f->name;
     const EnumNames* names = f->enumNames.empty() ? nullptr : &f->enumNames;
-    if (ValueCodec::Read(*f->type, value, temp.get(), ctx, names)) {
+    if (ValueCodec::Read(*f->type, value, temp.get(), ctx, names) && ValueCodec::Check(*f, temp.get(), value, ctx)) {
       f->type->copy(current, temp.get());
       return true;
     }

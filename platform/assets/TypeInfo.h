@@ -32,6 +32,8 @@ struct FieldInfo {
   std::function<void(const void* owner, void* out)> get;  // properties: copy the current value out
   std::function<void(void* owner, const void* in)> set;   // properties: pass a value to the setter
   std::function<std::shared_ptr<void>()> makeValue;       // properties: a default-valued temporary
+  /// Optional rule on a loaded value: "" when it may be stored, else what is wanted ("must be > 0").
+  std::function<std::string(const void* value)> check;
 };
 
 enum class TypeKind { Component, Record };

@@ -318,13 +318,19 @@ bool ValueCodec::ReadField(const FieldInfo& field, const json& j, void* owner, R
     const bool ok = Read(*field.type, j, temp.get(), ctx, names);
     ctx.refs = refs;
     ctx.refsRefused = refused;
-    if (!ok) return false;
+    if (!ok || !Check(field, temp.get(), j, ctx)) return false;
     field.set(owner, temp.get());
-  } else if (!Read(*field.type, j, field.address(owner), ctx, names)) {
+  } else if (!Read(*field.type, j, field.address(owner), ctx, names) || !Check(field, field.address(owner), j, ctx)) {
     return false;
   }
   ctx.field.resize(mark);
   return true;
+}
+
+bool ValueCodec::Check(const FieldInfo& field, const void* value, const json& j, ReadContext& ctx) {
+  if (!field.check) return true;
+  const std::string rule = field.check(value);
+  return rule.empty() || Fail(ctx, rule + ", got " + j.dump());
 }
 
 json ValueCodec::Write(const ValueType& type, const void* value, const Transform* base) {

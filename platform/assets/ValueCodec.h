@@ -44,6 +44,8 @@ class ValueCodec {
                          std::initializer_list<std::string_view> reserved = {});
   /// Reads one field of `owner`.
   static bool ReadField(const FieldInfo& field, const nlohmann::json& json, void* owner, ReadContext& ctx);
+  /// The field's rule (FieldInfo::check) on a value read from `json`; false with ctx.error set.
+  static bool Check(const FieldInfo& field, const void* value, const nlohmann::json& json, ReadContext& ctx);
 
   /// The value as JSON; references relative to `base` when under it.
   static nlohmann::json Write(const ValueType& type, const void* value, const Transform* base);

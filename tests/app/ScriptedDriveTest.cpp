@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "app/ScriptedDrive.h"
+#include "platform/assets/Resources.h"
 
 namespace {
 
@@ -28,6 +35,36 @@ TEST(ScriptedDrive, MissingCarIsReported) {
   std::string err;
   EXPECT_FALSE(RunDrive(*DriveScript::BuiltIn("accel"), "No Such/Car", err));
   EXPECT_NE(err.find("No Such/Car"), std::string::npos) << err;
+}
+
+// A template with an impossible mass used to load with mass 1 (and report a top speed of 24 million
+// km/h): it is a load error naming the file and the field, and the drive does not run.
+TEST(ScriptedDrive, ATemplateWithoutAPositiveMassIsRefused) {
+  namespace fs = std::filesystem;
+  const fs::path original = platform::Resources::Root();
+  const fs::path root = fs::temp_directory_path() / ("citydrive-mass-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  fs::copy(original / "Resources", root / "Resources", fs::copy_options::recursive);
+  std::ifstream in(original / "Resources" / "0_Car.json");
+  const std::string car{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string authored = "\"mass\": 1150";
+  ASSERT_NE(car.find(authored), std::string::npos);
+  platform::Resources::SetRoot(root);
+  for (const char* mass : {"0", "-1150"}) {
+    SCOPED_TRACE(std::string("mass ") + mass);
+    std::string broken = car;
+    broken.replace(broken.find(authored), authored.size(), std::string("\"mass\": ") + mass);
+    std::ofstream(root / "Resources" / "Broken_Car.json") << broken;
+    platform::Resources::SetRoot(root);  // forget the template cached by the previous row
+    std::string err;
+    EXPECT_FALSE(RunDrive(*DriveScript::BuiltIn("accel"), "Broken_Car", err));
+    EXPECT_NE(err.find("Broken_Car.json"), std::string::npos) << err;
+    EXPECT_NE(err.find("RigidBody"), std::string::npos) << err;
+    EXPECT_NE(err.find("field \"mass\": must be a positive number of kg"), std::string::npos) << err;
+  }
+  platform::Resources::SetRoot(original);
+  fs::remove_all(root);
 }
 
 }  // namespace
