@@ -102,7 +102,7 @@ std::vector<T> ArrayOr(std::string_view key, const T& defaultValue, int defaultS
   return std::vector<T>(defaultSize > 0 ? static_cast<size_t>(defaultSize) : 0, defaultValue);
 }
 
-std::string Quoted(std::string_view key) { return "'" + std::string(key) + "'"; }
+std::string Quoted(std::string_view key) { return std::string("'").append(key).append("'"); }
 
 }  // namespace
 

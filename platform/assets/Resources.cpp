@@ -133,7 +133,7 @@ uint64_t Resources::rootGeneration() { return S().generation; }
 void Resources::UnloadAll() { S().cache.clear(); }
 
 std::string Resources::CheckPath(std::string_view path) {
-  const std::string quoted = "\"" + std::string(path) + "\"";
+  const std::string quoted = std::string("\"").append(path).append("\"");
   if (path.empty()) return "the resource path is empty";
   const bool drive = path.size() >= 2 && path[1] == ':';
   if (path.front() == '/' || path.front() == '\\' || drive || std::filesystem::path(path).is_absolute())

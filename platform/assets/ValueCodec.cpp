@@ -21,7 +21,7 @@ bool Fail(ReadContext& ctx, std::string message) {
   return false;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) { return std::string("\"").append(s).append("\""); }
 
 bool ReadFloat(const json& j, float& out, ReadContext& ctx) {
   if (!j.is_number()) return Fail(ctx, "expected a number, got " + ValueCodec::Describe(j));

@@ -42,7 +42,7 @@ class EntryReader {
 
   float Number(const char* field, float lo, float hi, bool hiOpen = false) const {
     const json& v = entry_.at(field);
-    if (!v.is_number()) Fail("\"" + std::string(field) + "\" must be a number");
+    if (!v.is_number()) Fail(std::string("\"").append(field).append("\" must be a number"));
     const double d = v.get<double>();
     if (!std::isfinite(d) || d < lo || d > hi || (hiOpen && d >= hi)) {
       std::ostringstream s;

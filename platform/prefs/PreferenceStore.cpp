@@ -290,7 +290,7 @@ bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
 
 bool PreferenceStore::SetInts(std::span<const std::pair<std::string_view, int>> values) {
   std::string what = "store";
-  for (const auto& [key, value] : values) what += " " + Quoted(key);
+  for (const auto& [key, value] : values) what.append(" ").append(Quoted(key));
   if (readOnly_ || !statements_[kUpsert]) return Commit(statements_[kUpsert], what);  // says why not
   auto step = [this](Statement which) {
     StatementReset reset{statements_[which]};

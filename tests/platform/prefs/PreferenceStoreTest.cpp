@@ -339,7 +339,7 @@ TEST_F(PrefsStoreTest, KilledWriterLosesNoWriteThatReturned) {
     close(fds[0]);
     PreferenceStore store(path_);
     for (int i = 0; i < 10'000'000; ++i) {
-      const std::string key = "k" + std::to_string(i);
+      const std::string key = std::string("k").append(std::to_string(i));
       const bool ok = i % 2 ? store.SetString(key, std::to_string(ChildValue(i))) : store.SetInt(key, ChildValue(i));
       if (!ok) _exit(2);
       if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
@@ -367,7 +367,7 @@ TEST_F(PrefsStoreTest, KilledWriterLosesNoWriteThatReturned) {
   ASSERT_TRUE(reopened.IsPersistent());
   int missing = 0;
   for (int i = 0; i <= last; ++i) {
-    const std::string key = "k" + std::to_string(i);
+    const std::string key = std::string("k").append(std::to_string(i));
     const bool same =
         i % 2 ? reopened.GetString(key) == std::to_string(ChildValue(i)) : reopened.GetInt(key, -1) == ChildValue(i);
     if (!same && ++missing <= 5) ADD_FAILURE() << key << " was reported written but is lost";
