@@ -112,15 +112,12 @@ int PhaseLabelled(const DriveScript& s, const char* label) {
 
 }  // namespace
 
-std::optional<DriveSummary> RunDrive(const DriveScript& script, const std::string& carPath, std::string& error) {
+Result<DriveSummary> RunDrive(const DriveScript& script, const std::string& carPath) {
   RegisterGameTypes();
   World world;
   world.Module<PhysicsWorld>();
   MainCar_Settings* settings = MainCar_Settings::Instance();
-  if (!settings) {
-    error = "the vehicle settings asset could not be loaded";
-    return std::nullopt;
-  }
+  if (!settings) return Error{"", "", "", "the vehicle settings asset could not be loaded"};
   // The script is the outside writer of the shared input record.
   const auto oldController = settings->controllerType;
   settings->controllerType = MainCar_Settings::ControllerType::Custom;
@@ -132,22 +129,23 @@ std::optional<DriveSummary> RunDrive(const DriveScript& script, const std::strin
   auto* mesh = ground->AddComponent<MeshCollider>();
   constexpr float kHalf = 5000.0f;
   mesh->SetMesh({{-kHalf, 0, -kHalf}, {kHalf, 0, -kHalf}, {kHalf, 0, kHalf}, {-kHalf, 0, kHalf}}, {0, 2, 1, 0, 3, 2});
-  mesh->material = Resources::Load<PhysicMaterial>(kAsphalt, &error);
-  if (!mesh->material) return std::nullopt;
+  Result<std::shared_ptr<PhysicMaterial>> asphalt = Resources::Load<PhysicMaterial>(kAsphalt);
+  if (!asphalt) return asphalt.error();
+  mesh->material = *asphalt;
 
   DriveSummary summary;
   auto* driver = world.CreateObject("Script Driver")->AddComponent<ScriptDriver>();
   driver->script = &script;
   driver->summary = &summary;
 
-  GameObject* tmpl = Resources::LoadTemplate(world, carPath, &error);
-  if (!tmpl) return std::nullopt;
-  GameObject* car = world.Instantiate(*tmpl, Vec3(0, 0.6f, 0), IdentityQuat());
+  Result<GameObject*> tmpl = Resources::LoadTemplate(world, carPath);
+  if (!tmpl) return tmpl.error();
+  GameObject* car = world.Instantiate(**tmpl, Vec3(0, 0.6f, 0), IdentityQuat());
   auto* vehicle = car->GetComponent<MainCarControllerVV3>();
   if (!vehicle) {
-    error = "template '" + carPath + "' has no MainCarControllerVV3";
-    Log::Error(error);
-    return std::nullopt;
+    Error error{"", "", "", "template '" + carPath + "' has no MainCarControllerVV3"};
+    Log::Error(error.Text());
+    return error;
   }
   vehicle->StartEngine(true);
   driver->car = vehicle;
@@ -174,14 +172,13 @@ std::string CarResourcePath(std::string_view car) {
 }
 
 int RunScriptedDrive(const CommandLine& cl) {
-  std::string error;
-  auto script = DriveScript::Resolve(cl.drive, error);
+  auto script = DriveScript::Resolve(cl.drive);
   if (!script) {
-    std::fprintf(stderr, "citydrive: %s\n", error.c_str());
+    std::fprintf(stderr, "citydrive: %s\n", script.error().Text().c_str());
     return 2;
   }
   const std::string carPath = cl.car.empty() ? kDefaultDriveCar : CarResourcePath(cl.car);
-  auto result = RunDrive(*script, carPath, error);
+  auto result = RunDrive(*script, carPath);
   if (!result) return 1;  // logged where it went wrong
   const DriveSummary& summary = *result;
   if (!cl.csv.empty()) {

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/DriveScript.h"
 #include "app/DriveSummary.h"
+#include "platform/core/Result.h"
 
 struct CommandLine;
 
-/// Drives `carPath` through the script on a fresh world; nothing, with `error`, when the car or the
-/// settings cannot be loaded.
-std::optional<DriveSummary> RunDrive(const DriveScript& script, const std::string& carPath, std::string& error);
+/// Drives `carPath` through the script on a fresh world, or says why the car or the settings cannot be
+/// loaded (the loaders have logged it too).
+platform::Result<DriveSummary> RunDrive(const DriveScript& script, const std::string& carPath);
 
 /// `citydrive --headless --drive SCRIPT [--car PATH] [--csv FILE]`: spawns a vehicle template on a
 /// flat asphalt ground and drives it through the same input record a player fills, then prints the

@@ -129,7 +129,8 @@ int RunHeadless(World& world, RenderModule& render, const CommandLine& cl) {
 int RunGame(const CommandLine& cl) {
   RegisterGameTypes();
   World world;
-  world.Module<InputModule>().LoadMap((Resources::Root() / "Input" / "InputMap.json").string());
+  // Without its map the game cannot be driven; the module has logged what is wrong with it.
+  if (!world.Module<InputModule>().LoadMap((Resources::Root() / "Input" / "InputMap.json").string())) return 1;
   world.Module<EscapeQuits>();
   world.Module<PhysicsWorld>();
   world.Module<AudioModule>();

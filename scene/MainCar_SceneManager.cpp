@@ -51,7 +51,7 @@ void MainCar_SceneManager::Awake() {
     if (s.MainCarTelemetry.empty())
       Log::Warning(
           "useTelemetry is set but the settings name no MainCarTelemetry template; no telemetry panel is made");
-    else if (GameObject* panel = Resources::LoadTemplate(world(), s.MainCarTelemetry))
+    else if (GameObject* panel = Resources::LoadTemplate(world(), s.MainCarTelemetry).ValueOr(nullptr))
       world().Instantiate(*panel, Vec3(0.0f), IdentityQuat());
   }
   // seam: MainCar_UIDashboardDisplay fills this: activePlayerCanvas = the first MainCar_UIDashboardDisplay in the

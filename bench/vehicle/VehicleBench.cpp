@@ -49,9 +49,9 @@ class Drive {
     auto* mesh = ground->AddComponent<MeshCollider>();
     mesh->SetMesh({{-200, 0, -500}, {200, 0, -500}, {200, 0, 5500}, {-200, 0, 5500}}, {0, 2, 1, 0, 3, 2});
     // The shipped settings, presets and ground table, as the game drives.
-    mesh->material = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Asphalt");
+    mesh->material = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Asphalt").ValueOr(nullptr);
 
-    GameObject* tpl = Resources::LoadTemplate(*world_, "0_Car");
+    GameObject* tpl = Resources::LoadTemplate(*world_, "0_Car").ValueOr(nullptr);
     const MainCarControllerVV3* vehicle = tpl ? tpl->GetComponent<MainCarControllerVV3>() : nullptr;
     car_ = MainCar::SpawnMainCar(vehicle, Vec3(0, 0.45f, 0), IdentityQuat(), true, true, true);
     if (!car_) return;

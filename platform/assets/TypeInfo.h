@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/assets/ValueType.h"
+#include "platform/core/Result.h"
 
 namespace platform {
 
@@ -64,8 +65,8 @@ class TypeInfo {
 
   /// Every field as JSON; references as {"ref": path} relative to `base` when under it, else from their root.
   nlohmann::json ToJson(const void* owner, const Transform* base = nullptr) const;
-  /// Sets one field from JSON (references excluded); false with a message naming the field otherwise.
-  bool SetField(void* owner, std::string_view field, const nlohmann::json& value, std::string* error) const;
+  /// Sets one field from JSON (references excluded), or says why not, naming the field.
+  Result<void> SetField(void* owner, std::string_view field, const nlohmann::json& value) const;
 
  private:
   template <class T>

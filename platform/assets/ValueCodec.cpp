@@ -434,19 +434,4 @@ std::string ValueCodec::PathOf(const Transform& t, const Transform* base) {
   return path;
 }
 
-std::string ValueCodec::Compose(std::string_view file, std::string_view where, std::string_view field,
-                                std::string_view message) {
-  std::string out;
-  auto add = [&](std::string_view part) {
-    if (part.empty()) return;
-    if (!out.empty()) out += ": ";
-    out += part;
-  };
-  add(file);
-  add(where);
-  if (!field.empty()) add("field \"" + std::string(field) + "\"");
-  add(message);
-  return out;
-}
-
 }  // namespace platform

@@ -55,9 +55,6 @@ class ValueCodec {
   static std::string Describe(const nlohmann::json& json);
   /// Path of `t` below `base` ("" for base itself), or from its root (root name first) when not under it.
   static std::string PathOf(const Transform& t, const Transform* base);
-  /// "<file>: <where>: field "<field>": <message>", leaving out the empty parts.
-  static std::string Compose(std::string_view file, std::string_view where, std::string_view field,
-                             std::string_view message);
 };
 
 }  // namespace platform

@@ -164,25 +164,21 @@ InputButtonDef ReadButton(const json& entry, size_t index) {
 
 }  // namespace
 
-bool InputMap::Load(const std::string& path, InputMap& out) {
+Result<InputMap> InputMap::Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error("Input map " + path + " could not be opened; the current map is kept.");
-    return false;
-  }
+  if (!in) return Error{path, "", "", "could not be opened"};
   std::ostringstream text;
   text << in.rdbuf();
-  return Parse(text.str(), path, out);
+  return Parse(text.str(), path);
 }
 
-bool InputMap::Parse(std::string_view text, std::string_view source, InputMap& out) {
+Result<InputMap> InputMap::Parse(std::string_view text, std::string_view source) {
   const std::string src(source);
   json doc;
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
-    Log::Error("Input map " + src + " is not valid JSON (" + e.what() + "); the current map is kept.");
-    return false;
+    return Error{src, "", "", std::string("not valid JSON (") + e.what() + ")"};
   }
   InputMap map;
   try {
@@ -210,11 +206,9 @@ bool InputMap::Parse(std::string_view text, std::string_view source, InputMap& o
       }
     }
   } catch (const MapError& e) {
-    Log::Error("Input map " + src + ": " + e.text + "; the current map is kept.");
-    return false;
+    return Error{src, "", "", e.text};
   }
-  out = std::move(map);
-  return true;
+  return map;
 }
 
 const InputAxisDef* InputMap::FindAxis(std::string_view name) const {

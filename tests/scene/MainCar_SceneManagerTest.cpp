@@ -723,7 +723,7 @@ TEST_F(SceneManagerAssets, TheTelemetryPanelIsClonedAtTheOriginOnlyWhenChosen) {
 }
 
 TEST_F(SceneManagerAssets, AScenePlacesTheManagerWithItsAuthoredFlags) {
-  GameObject* placed = Resources::LoadTemplate(world, "Test/Placed Manager");
+  GameObject* placed = Resources::LoadTemplate(world, "Test/Placed Manager").ValueOr(nullptr);
   ASSERT_NE(placed, nullptr);
   GameObject* object = world.Instantiate(*placed);
   MainCar_SceneManager* m = MainCar_SceneManager::Instance();
