@@ -409,7 +409,10 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
   const float u = Dot(relative, forward);
   const float w = Dot(relative, sideways);
   const float sprung = rt_.sprungMass > 0.0f ? rt_.sprungMass : body->mass();
-  Vec3 outside = up * (load / sprung);
+  // The suspension load acts along the contact normal: along the body's tilted up axis its ground-plane
+  // part would push the car along (a resting pitch of half a degree is ~1 % of the weight), and only the
+  // tyre may push along the ground.
+  Vec3 outside = n * (load / sprung);
   if (body->useGravity) outside += rt_.physics->gravity;
 
   // Response mass of the contact point along a direction, shared by the body's wheels: 1 / (n W)
@@ -486,7 +489,7 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
 
   // ---- forces
   if (!kinematic) {
-    const Vec3 force = up * load + forward * fx + sideways * fy;
+    const Vec3 force = n * load + forward * fx + sideways * fy;
     body->AddForceAtPosition(force, ray.point + up * s.forceAppPointDistance);
     if (ray.rigidbody && !ray.rigidbody->isKinematic()) ray.rigidbody->AddForceAtPosition(-force, ray.point);
   }

@@ -27,8 +27,9 @@ class RigidBody;
 /// spring); the car rests load / spring beyond it. dx/dt is the change of compression since the last
 /// tick on the same ground (so bumps and ramps are damped), the body's own approach speed on the first
 /// tick of a contact. Beyond full compression the spring keeps pushing (up to a wheel radius more).
-/// The suspension and tyre forces act at the contact point raised by forceAppPointDistance along the
-/// body's up axis; a dynamic body under the wheel gets the opposite force.
+/// The suspension force acts along the contact normal (never along the ground: only the tyre pushes
+/// there), the tyre forces in the ground plane, all at the contact point raised by forceAppPointDistance
+/// along the body's up axis; a dynamic body under the wheel gets the opposite force.
 ///
 /// Tyre and spin: see TyreModel.h. Each tick is split into sub-steps (ConfigureVehicleSubsteps) that
 /// re-run tyre and spin against the tick's single ground cast; the suspension force depends only on

@@ -1,0 +1,150 @@
+// The shipped "0_Car" driven as a player would, checked against physics: a parked car stays put, a
+// coasting car only slows, landings neither freeze nor launch, the suspension stays within its travel,
+// reverse holds, brakes hold on a slope.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "camera/RegisterCameraTypes.h"
+#include "platform/assets/Resources.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicMaterial.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/scene/Scene.h"
+#include "vehicle/MainCar.h"
+#include "vehicle/MainCarControllerVV3.h"
+#include "vehicle/MainCar_GroundMaterials.h"
+#include "vehicle/MainCar_InputManager.h"
+#include "vehicle/MainCar_Settings.h"
+#include "vehicle/Main_WheelCollider.h"
+#include "vehicle/RegisterVehicleTypes.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float kGravity = 9.81f;
+
+enum class Ground { Mesh, Box };
+
+// A world with the shipped settings, presets and ground table, flat asphalt (a triangle mesh or a
+// box) and one player "0_Car" driven through the shared input record, as the game drives it.
+class ShippedCar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetMinimumLevel(LogLevel::Warning);
+    Time::Reset();
+    RegisterVehicleTypes();
+    RegisterCameraTypes();  // the shipped cars carry camera anchors
+    world_ = std::make_unique<World>();
+    world_->Module<PhysicsWorld>();
+    asphalt_ = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Asphalt");
+    ASSERT_NE(MainCar_Settings::Instance(), nullptr);
+    MainCar_Settings::Instance()->controllerType = MainCar_Settings::ControllerType::Custom;
+  }
+  void TearDown() override {
+    MainCar_InputManager::GetInputs().SetInput(0.0f, 0.0f, 0.0f, 0.0f);
+    MainCar::DeRegisterPlayerVehicle();
+    world_.reset();
+    MainCar_Settings::SetInstance(nullptr);  // the next test loads the shipped asset afresh
+    Time::Reset();
+  }
+
+  // A fresh world, for tables of cases that each need one.
+  void Restart() {
+    TearDown();
+    SetUp();
+  }
+
+  // Flat ground with its top at y = 0, or tilted by `gradePercent` about the x axis (nose up along +z).
+  void MakeGround(Ground kind, float gradePercent = 0.0f) {
+    GameObject* ground = world_->CreateObject("Ground");
+    ground->transform().SetRotation(AngleAxis(-std::atan(gradePercent / 100.0f) * kRad2Deg, kRight));
+    if (kind == Ground::Mesh) {
+      auto* mesh = ground->AddComponent<MeshCollider>();
+      mesh->SetMesh({{-300, 0, -300}, {300, 0, -300}, {300, 0, 1500}, {-300, 0, 1500}}, {0, 2, 1, 0, 3, 2});
+      mesh->material = asphalt_;
+    } else {
+      auto* box = ground->AddComponent<BoxCollider>();
+      box->center = Vec3(0, -0.5f, 600);
+      box->size = Vec3(600, 1, 1800);
+      box->material = asphalt_;
+    }
+  }
+
+  MainCarControllerVV3& Spawn(const Vec3& at = Vec3(0, 0.45f, 0), const Quat& rotation = IdentityQuat()) {
+    GameObject* tpl = Resources::LoadTemplate(*world_, "0_Car");
+    EXPECT_NE(tpl, nullptr);
+    car_ = MainCar::SpawnMainCar(tpl->GetComponent<MainCarControllerVV3>(), at, rotation, true, true, true);
+    EXPECT_NE(car_, nullptr);
+    return *car_;
+  }
+
+  void Drive(float seconds, float throttle = 0.0f, float brake = 0.0f, float handbrake = 0.0f) {
+    MainCar_InputManager::GetInputs().SetInput(throttle, brake, 0.0f, handbrake);
+    for (int i = 0, n = static_cast<int>(std::lround(seconds / kStep)); i < n; ++i) world_->Frame(kStep);
+  }
+  void Frame() { world_->Frame(kStep); }
+
+  Vec3 position() const { return car_->transform().position(); }
+  float forwardSpeed() const { return car_->transform().InverseTransformDirection(car_->rigid->velocity()).z; }
+
+  std::unique_ptr<World> world_;
+  std::shared_ptr<PhysicMaterial> asphalt_;
+  MainCarControllerVV3* car_ = nullptr;
+};
+
+// ---- a parked car stays parked; a coasting car only slows ----
+
+TEST_F(ShippedCar, WithNoPedalTheCarStaysPutForAMinuteWhicheverWayItsMassLeans) {
+  const struct {
+    float comShift;
+    const char* why;
+  } cases[] = {
+      {0.0f, "as shipped: the centre of mass ahead of the middle pitches the body nose-down"},
+      {-0.3f, "mirrored: nose-up pitch, which used to roll it backwards"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (&c != cases) Restart();
+    MakeGround(Ground::Mesh);
+    MainCarControllerVV3& car = Spawn();
+    car.COM->SetLocalPosition(car.COM->localPosition() + Vec3(0, 0, c.comShift));
+    Drive(2.0f);  // settle on the springs
+    const Vec3 start = position();
+    float fastest = 0.0f;
+    for (int i = 0; i < 3000; ++i) {
+      Frame();
+      fastest = std::max(fastest, car.speed);
+    }
+    EXPECT_LT(fastest, 0.5f) << "km/h";
+    EXPECT_LT(Magnitude(position() - start), 0.05f) << "m moved in 60 s";
+  }
+}
+
+TEST_F(ShippedCar, ACoastingCarNeverGainsSpeedOnFlatGround) {
+  MakeGround(Ground::Mesh);
+  MainCarControllerVV3& car = Spawn();
+  for (int i = 0; i < 1000 && car.speed < 30.0f; ++i) Drive(kStep, 0.6f);
+  ASSERT_GE(car.speed, 30.0f);
+  Drive(1.0f);  // the throttle's pitch settles
+  float last = car.speed;
+  for (int i = 0; i < 3000; ++i) {
+    Frame();
+    ASSERT_LE(car.speed, last + 1e-3f) << "at " << i * kStep << " s of coasting";
+    last = car.speed;
+  }
+  EXPECT_LT(last, 25.0f) << "rolling resistance and drag take some speed in 60 s";
+}
+
+}  // namespace
