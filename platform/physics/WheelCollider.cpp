@@ -29,6 +29,13 @@ constexpr float kAnchorSlack = 0.05f;
 constexpr int kMaxSubsteps = 64;
 // Radius of the thin sphere swept instead of a ray where the ray is not exact (m).
 constexpr float kRayRadius = 0.001f;
+// Bump stop: the last share of the travel (at least the minimum zone, m).
+constexpr float kBumpStopShare = 0.2f;
+constexpr float kBumpStopMinZone = 0.02f;
+// Share of an overlap past full travel pushed out per tick, and the overlap left alone (m).
+constexpr float kHardStopPushOut = 0.2f;
+constexpr float kHardStopSlop = 0.005f;
+constexpr int kBumpStopIterations = 4;
 
 bool Finite(float v) { return std::isfinite(v); }
 bool Finite(const Vec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
@@ -84,6 +91,16 @@ bool RayBox(const BoxCollider& box, const Vec3& o, const Vec3& d, float reach, R
 bool RayIsExact(const Collider& c) {
   if (const auto* mesh = dynamic_cast<const MeshCollider*>(&c)) return !mesh->convex && !mesh->attachedRigidbody();
   return dynamic_cast<const TerrainCollider*>(&c) != nullptr;
+}
+
+// Mass that one impulse at `point` along unit `d` meets: 1 / (1/m + (r x d) I^-1 (r x d)).
+float SingleResponse(const RigidBody& body, const Vec3& point, const Vec3& d) {
+  const Vec3 a = Inverse(body.rotation()) * Cross(point - body.worldCenterOfMass(), d);
+  const Vec3 inertia = body.inertiaTensor();
+  float compliance = 1.0f / body.mass();
+  for (int k = 0; k < 3; ++k)
+    if (inertia[k] > 0.0f) compliance += a[k] * a[k] / inertia[k];
+  return 1.0f / compliance;
 }
 
 // Unit direction of `v` in the plane with normal n, or a fallback in that plane when v is along n.
@@ -319,11 +336,29 @@ void WheelCollider::ComputeSprungMasses(RigidBody& body) {
     r.sprungForCenter = r.haveSettings ? r.active.center : wheels[i]->center;
     r.sprungForPlace = wheels[i]->transform().localPosition();
     r.vehicleWheels = static_cast<int>(wheels.size());
+    r.siblings = wheels;
     r.sprungDirty = false;
   }
 }
 
 // ---------------------------------------------------------------- the tick
+
+// Each wheel solves every stop its body's wheels have cast so far this tick, so the last one settles
+// them all together: a stop pushing one corner tilts the body onto the others, and one pass per wheel
+// would overshoot (and launch the car) where the corners land together.
+void WheelCollider::SolveBumpStops(RigidBody& body, uint64_t tick) {
+  for (int iteration = 0; iteration < kBumpStopIterations; ++iteration) {
+    for (WheelCollider* w : rt_.siblings) {
+      Runtime& r = w->rt_;
+      if (r.bumpTick != tick || r.body.get() != &body) continue;
+      const float speed = Dot(body.GetPointVelocity(r.bumpPoint) - r.bumpGroundVelocity, r.bumpNormal);
+      const float total = std::max(0.0f, r.bumpImpulse + r.bumpMass * (r.bumpTarget - speed));
+      const float change = total - r.bumpImpulse;
+      r.bumpImpulse = total;
+      if (change != 0.0f) body.AddForceAtPosition(r.bumpNormal * change, r.bumpPoint, ForceMode::Impulse);
+    }
+  }
+}
 
 void WheelCollider::Airborne(float dt, float motor, float brake) {
   const Settings& s = rt_.active;
@@ -400,6 +435,7 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
   const float compressionRate = sameGround ? (x - rt_.lastCompression) / dt : -Dot(relative, up);
   const float target = s.spring.targetPosition * travel;
   const float load = std::max(0.0f, s.spring.spring * (x - target) + s.spring.damper * compressionRate);
+  float tyreLoad = load;  // the spring's, plus what the bump stop carries (applied as an impulse)
 
   // ---- tyre frame on the ground
   const Vec3 n = Finite(ray.normal) && SqrMagnitude(ray.normal) > 0.5f ? ray.normal : up;
@@ -429,6 +465,30 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
     return 1.0f / (share * compliance);
   };
 
+  // ---- bump stop and hard limit. In the last part of the travel (where this tick would end) a
+  // progressive, fully damping stop takes a growing share of the contact point's approach, all of it at
+  // full travel, where the wheel becomes a solid strut and the body lands on it; an overlap past full
+  // travel is pushed out over a few ticks. An impulse, so the next wheel sees the change as a contact
+  // solver does; a spring this stiff, applied as a force over a whole tick, would throw the car up.
+  const bool kinematicBody = body->isKinematic();
+  const float bumpZone = std::max(kBumpStopShare * travel, kBumpStopMinZone);
+  const float reach = x + std::max(0.0f, compressionRate) * dt;
+  if (!kinematicBody && reach > travel - bumpZone) {
+    const float depth = Clamp01((reach - (travel - bumpZone)) / bumpZone);
+    const float approach = std::max(0.0f, -Dot(relative, n));
+    const float overlap = std::max(0.0f, x - travel - kHardStopSlop);
+    const uint64_t tick = rt_.physics->tickCount();
+    rt_.bumpTick = tick;
+    rt_.bumpPoint = ray.point;
+    rt_.bumpNormal = n;
+    rt_.bumpGroundVelocity = groundVelocity;
+    rt_.bumpTarget = -(1.0f - depth * depth) * approach + kHardStopPushOut * overlap / dt;
+    rt_.bumpMass = SingleResponse(*body, ray.point, n);
+    rt_.bumpImpulse = 0.0f;
+    SolveBumpStops(*body, tick);
+    tyreLoad += rt_.bumpImpulse / dt;
+  }
+
   // ---- static-grip anchor on static ground
   const bool staticGround = ray.rigidbody == nullptr;
   float holdU = 0.0f;
@@ -445,12 +505,12 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
 
   // ---- tyre and spin, sub-stepped against this one cast; a kinematic body (a replay) is moved by
   // its owner, so its wheels only roll along and report what they touch.
-  const bool kinematic = body->isKinematic();
+  const bool kinematic = kinematicBody;
   const float speed = Magnitude(body->velocity());
   const int steps = kinematic ? 0 : speed < rt_.substepThreshold ? rt_.stepsBelow : rt_.stepsAbove;
   const float h = dt / static_cast<float>(steps);
   TyreInput in;
-  in.load = load;
+  in.load = tyreLoad;
   in.forwardSpeed = u;
   in.sidewaysSpeed = w;
   in.forwardAccel = Dot(outside, forward);
@@ -514,7 +574,7 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
   rt_.hit.forwardDir = forward;
   rt_.hit.sidewaysDir = sideways;
   rt_.hit.collider = ray.collider;
-  rt_.hit.force = load;
+  rt_.hit.force = tyreLoad;
   rt_.hit.forwardSlip = slipX * inv;
   rt_.hit.sidewaysSlip = slipY * inv;
   rt_.spinAngle = std::fmod(rt_.spinAngle + rt_.omega * dt * kRad2Deg, 360.0f);

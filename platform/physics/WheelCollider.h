@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsStepListener.h"
 #include "platform/physics/WheelFrictionCurve.h"
@@ -164,6 +167,19 @@ class WheelCollider final : public Component, public PhysicsStepListener {
     WheelHit hit;
     Ref<Collider> ground;
 
+    // The body's wheels (this one among them), from the last sprung-mass computation.
+    std::vector<WheelCollider*> siblings;
+    // This wheel's bump-stop contact, valid in the tick numbered bumpTick: where, along which normal,
+    // the contact-point speed along it the stop aims for, the mass one impulse there meets, and the
+    // impulse applied so far this tick.
+    uint64_t bumpTick = 0;
+    Vec3 bumpPoint{0.0f};
+    Vec3 bumpNormal{0.0f};
+    Vec3 bumpGroundVelocity{0.0f};
+    float bumpTarget = 0.0f;
+    float bumpMass = 0.0f;
+    float bumpImpulse = 0.0f;
+
     // Static-grip anchor (world point on static ground) and which directions it holds.
     bool anchorForward = false;
     bool anchorSideways = false;
@@ -177,6 +193,8 @@ class WheelCollider final : public Component, public PhysicsStepListener {
   void ResolveBody();
   void MarkVehicleDirty();
   static void ComputeSprungMasses(RigidBody& body);
+  // Sequential impulses over the bump-stop contacts of the body's wheels cast this tick.
+  void SolveBumpStops(RigidBody& body, uint64_t tick);
   void Airborne(float dt, float motor, float brake);
 
   Runtime rt_;

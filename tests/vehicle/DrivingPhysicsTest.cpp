@@ -147,4 +147,44 @@ TEST_F(ShippedCar, ACoastingCarNeverGainsSpeedOnFlatGround) {
   EXPECT_LT(last, 25.0f) << "rolling resistance and drag take some speed in 60 s";
 }
 
+// ---- landings and the end of the suspension travel ----
+
+TEST_F(ShippedCar, HardLandingsNeitherFreezeNorLaunchAndStayWithinTheTravel) {
+  const float travel = 0.25f;  // the 0_Car's suspensionDistance
+  bool first = true;
+  for (Ground ground : {Ground::Mesh, Ground::Box})
+    for (float drop : {1.0f, 2.0f, 4.0f})
+      for (float kmh : {0.0f, 100.0f}) {
+        SCOPED_TRACE(testing::Message() << (ground == Ground::Mesh ? "mesh" : "box") << " ground, " << drop
+                                        << " m drop at " << kmh << " km/h");
+        if (!first) Restart();
+        first = false;
+        MakeGround(ground);
+        MainCarControllerVV3& car = Spawn(Vec3(0, 0.45f + drop, 0));
+        car.rigid->SetVelocity(Vec3(0, 0, kmh / 3.6f));
+        const float fallSpeed = std::sqrt(2.0f * kGravity * drop);
+        float fastestDown = 0.0f, highest = -1e9f, deepest = 0.0f;
+        int stuck = 0;
+        Vec3 last = position();
+        for (int i = 0; i < 150; ++i) {  // 3 s: the fall, the landing and what follows
+          Drive(kStep, kmh > 0.0f ? 0.3f : 0.0f);
+          const float vy = car.rigid->velocity().y;
+          fastestDown = std::max(fastestDown, -vy);
+          if (i > 25) highest = std::max(highest, position().y);
+          for (auto& w : car.allWheelColliders) deepest = std::max(deepest, w->wheelCollider()->compression());
+          // Frozen: held in place while the stored velocity says it moves.
+          if (Magnitude(position() - last) < 1e-4f && Magnitude(car.rigid->velocity()) > 1.0f) ++stuck;
+          last = position();
+        }
+        EXPECT_LE(fastestDown, fallSpeed + 0.5f) << "m/s down: never faster than the free fall";
+        EXPECT_LT(highest, 0.45f + drop) << "m: the landing never throws it higher than it fell from";
+        EXPECT_EQ(stuck, 0) << "ticks held in place while moving";
+        EXPECT_LE(deepest, travel + 0.01f) << "m of compression: the bump stop and hard limit hold it";
+        EXPECT_NEAR(position().y, 0.45f, 0.15f) << "back on its wheels";
+        if (kmh > 0.0f) {
+          EXPECT_GT(car.speed, 60.0f) << "and drives on";
+        }
+      }
+}
+
 }  // namespace
