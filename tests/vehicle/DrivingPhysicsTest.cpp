@@ -121,6 +121,10 @@ TEST_F(ShippedCar, WithNoPedalTheCarStaysPutForAMinuteWhicheverWayItsMassLeans) 
     MainCarControllerVV3& car = Spawn();
     car.COM->SetLocalPosition(car.COM->localPosition() + Vec3(0, 0, c.comShift));
     Drive(2.0f);  // settle on the springs
+    for (auto& w : car.allWheelColliders) {
+      const WheelCollider& wc = *w->wheelCollider();
+      EXPECT_GT(wc.suspensionDistance - wc.compression(), 0.1f) << w->gameObject().name << ": travel left at rest";
+    }
     const Vec3 start = position();
     float fastest = 0.0f;
     for (int i = 0; i < 3000; ++i) {
