@@ -379,9 +379,14 @@ void MainCarControllerVV3::Wheels() {
 }
 
 void MainCarControllerVV3::RevLimiter() {
-  if (useRevLimiter && engineRPM >= maxEngineRPM)
+  // The wheels' side of the clutch counts too: a slipping clutch (first gear, reverse) keeps the engine
+  // speed itself below the limit while still passing torque, so the car would run past the gear's top.
+  const float wheelSide =
+      std::fabs(PoweredWheelsRPM() / static_cast<float>(std::max(poweredWheels, 1))) * finalRatio * CurrentGearRatio();
+  const float rpm = std::max(engineRPM, wheelSide);
+  if (useRevLimiter && rpm >= maxEngineRPM)
     cutGas = true;
-  else if (engineRPM < maxEngineRPM * 0.95f)
+  else if (rpm < maxEngineRPM * 0.95f)
     cutGas = false;
 }
 
@@ -452,14 +457,15 @@ void MainCarControllerVV3::GearBox() {
     const int n = static_cast<int>(gears.size());
     if (currentGear >= 0 && currentGear < n - 1 && !changingGear &&
         speed >= static_cast<float>(gears[static_cast<size_t>(currentGear)].targetSpeedForNextGear) &&
-        engineRPM >= gearShiftUpRPM && (!semiAutomaticGear || direction != -1)) {
-      StartCoroutine(ChangeGear(currentGear + 1));
+        engineRPM >= gearShiftUpRPM && direction != -1) {
+      // Reverse has one ratio: an up-shift there would select a forward gear while the car rolls back.
+      StartCoroutine(ChangeGear(currentGear + 1, true));
     }
     // After the up-shift check, whose routine has already set changingGear.
     if (currentGear > 0 && currentGear <= n && !changingGear &&
         speed < 0.5f * static_cast<float>(gears[static_cast<size_t>(currentGear - 1)].targetSpeedForNextGear) &&
         direction != -1) {
-      StartCoroutine(ChangeGear(currentGear - 1));
+      StartCoroutine(ChangeGear(currentGear - 1, true));
     }
   }
   ReversingSound();
@@ -470,7 +476,9 @@ void MainCarControllerVV3::Clutch() {
   idleInput = (engineRunning && engineRPM < minEngineRPM && minEngineRPM > 0.0f)
                   ? 1.0f - Clamp01(engineRPM / minEngineRPM)
                   : 0.0f;
-  const float wheelRPM = PoweredWheelsRPM() / static_cast<float>(std::max(poweredWheels, 1));
+  // Unsigned, as the engine speed takes it: in reverse the wheels turn backwards, and a signed value
+  // would hold the clutch slipping for good, passing torque past the rev limit.
+  const float wheelRPM = std::fabs(PoweredWheelsRPM() / static_cast<float>(std::max(poweredWheels, 1)));
 
   float target;
   if (currentGear != 0) {
@@ -507,7 +515,7 @@ void MainCarControllerVV3::GearShiftTo(int gear) {
   if (gear >= -1 && gear < static_cast<int>(gears.size()) && gear != currentGear) StartCoroutine(ChangeGear(gear));
 }
 
-Routine MainCarControllerVV3::ChangeGear(int gear) {
+Routine MainCarControllerVV3::ChangeGear(int gear, bool keepDirection) {
   changingGear = true;
   MainCar_Settings& settings = MainCarSettings();
   if (settings.useTelemetry) Log::Info("Shifted to: " + std::to_string(gear));
@@ -525,7 +533,8 @@ Routine MainCarControllerVV3::ChangeGear(int gear) {
     direction = -1;
   } else {
     currentGear = Clamp(gear, 0, last);
-    direction = 1;
+    // The automatic rules shift within the direction; a reverse engaged meanwhile stays engaged.
+    if (!keepDirection || direction == 0) direction = 1;
   }
   if (NGear) direction = 0;
   changingGear = false;

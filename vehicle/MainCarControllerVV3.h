@@ -359,8 +359,9 @@ class MainCarControllerVV3 : public MainCar_Core {
  private:
   // Reads the discrete commands (lights, engine, indicators, neutral, manual shifts) of the device family.
   void GetExternalInputs();
-  // Timed gear change; gear -1 is reverse.
-  platform::Routine ChangeGear(int gear);
+  // Timed gear change; gear -1 is reverse. Any other gear selects forward, unless keepDirection (the
+  // automatic shifts) keeps a reverse engaged while the change ran.
+  platform::Routine ChangeGear(int gear, bool keepDirection = false);
   platform::Routine StartEngineDelayed();
   platform::Routine AnnounceSpawn();
   // Sum of the physics rpm of the driven wheels.

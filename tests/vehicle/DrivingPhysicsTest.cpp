@@ -151,6 +151,28 @@ TEST_F(ShippedCar, ACoastingCarNeverGainsSpeedOnFlatGround) {
   EXPECT_LT(last, 25.0f) << "rolling resistance and drag take some speed in 60 s";
 }
 
+// ---- gearbox ----
+
+TEST_F(ShippedCar, FifteenSecondsOnTheBrakePedalStayInReverse) {
+  MakeGround(Ground::Mesh);
+  MainCarControllerVV3& car = Spawn();
+  bool engaged = false;
+  float fastestBack = 0.0f;
+  for (int i = 0; i < 750; ++i) {
+    Drive(kStep, 0.0f, 1.0f);
+    if (car.direction == -1) engaged = true;
+    if (engaged) {
+      ASSERT_EQ(car.direction, -1) << "left reverse at " << i * kStep << " s, " << forwardSpeed() << " m/s";
+    }
+    fastestBack = std::max(fastestBack, -forwardSpeed() * 3.6f);
+  }
+  EXPECT_TRUE(engaged);
+  EXPECT_GT(fastestBack, 40.0f) << "km/h backwards: past the speed where the gearbox used to shift up";
+  // First gear at the rev limit: 6 500 rpm / (4.23 x 3.9) over a 0.31 m wheel.
+  EXPECT_LT(fastestBack, 50.0f) << "km/h: the clutch closes in reverse, so the rev limiter caps it";
+  EXPECT_EQ(car.currentGear, 0) << "reverse has one ratio";
+}
+
 // ---- landings and the end of the suspension travel ----
 
 TEST_F(ShippedCar, HardLandingsNeitherFreezeNorLaunchAndStayWithinTheTravel) {
