@@ -293,10 +293,14 @@ void MainCarControllerVV3::FixedUpdate() {
   if (steeringHelper) SteerHelper();
   if (tractionHelper) TractionHelper();
   if (angularDragHelper) AngularDragHelper();
-  if (ESP)
+  if (ESP) {
     ESPCheck(FrontLeftWheelCollider && FrontLeftWheelCollider->wheelCollider()
                  ? FrontLeftWheelCollider->wheelCollider()->steerAngle
                  : 0.0f);
+  } else {
+    // Switched off while acting: nothing else clears the flags, and they hold the pedal back.
+    underSteering = overSteering = ESPAct = false;
+  }
   const BehaviorType* preset = MainCarSettings().selectedBehaviorType();
   if (preset && preset->applyRelativeTorque && RearLeftWheelCollider && RearLeftWheelCollider->isGrounded)
     PresetRelativeTorque();
@@ -324,6 +328,13 @@ float MainCarControllerVV3::PoweredWheelsRPM() const {
     if (w && w->canPower)
       if (const WheelCollider* wc = w->wheelCollider()) sum += wc->rpm();
   return sum;
+}
+
+bool MainCarControllerVV3::StabilityBrakes(const Main_WheelCollider& wheel) const {
+  if (!ESPAct || !ESP || handbrakeInput >= 0.5f) return false;
+  const bool front = FrontLeftWheelCollider == &wheel || FrontRightWheelCollider == &wheel;
+  const bool rear = RearLeftWheelCollider == &wheel || RearRightWheelCollider == &wheel;
+  return (underSteering && front) || (overSteering && rear);
 }
 
 float MainCarControllerVV3::CurrentGearRatio() const {
@@ -366,8 +377,9 @@ void MainCarControllerVV3::Wheels() {
     if (w->canSteer) w->ApplySteering(steerInput * w->steeringMultiplier, steerAngle);
     if (handbrakeInput > 0.5f) {
       if (w->canHandbrake) w->ApplyBrakeTorque(handbrakeInput * brakeTorque * w->handbrakeMultiplier);
-    } else if (!ESPAct && w->canBrake) {
-      // While the stability control acts it brakes single wheels itself; the pedal is not passed on.
+    } else if (w->canBrake && !StabilityBrakes(*w)) {
+      // The axle the stability control acts on gets its single-wheel braking (Main_WheelCollider);
+      // every other wheel keeps the pedal, so releasing it also releases them.
       w->ApplyBrakeTorque(brakeInput * brakeTorque * w->brakingMultiplier);
     }
     if (WheelCollider* wc = w->wheelCollider()) {

@@ -347,6 +347,8 @@ class MainCarControllerVV3 : public MainCar_Core {
   void ResetCar();
   // The ratio of currentGear, 0 when the table has no such gear.
   float CurrentGearRatio() const;
+  // The stability control brakes this wheel itself this step (its axle is the one it acts on).
+  bool StabilityBrakes(const Main_WheelCollider& wheel) const;
 
   // ---- lifecycle ----
   void Awake() override;

@@ -173,6 +173,25 @@ TEST_F(ShippedCar, FifteenSecondsOnTheBrakePedalStayInReverse) {
   EXPECT_EQ(car.currentGear, 0) << "reverse has one ratio";
 }
 
+// ---- assists ----
+
+TEST_F(ShippedCar, StabilityControlSwitchedOffWhileActingLeavesThePedalWorking) {
+  MakeGround(Ground::Mesh);
+  MainCarControllerVV3& car = Spawn();
+  for (int i = 0; i < 1500 && car.speed < 60.0f; ++i) Drive(kStep, 1.0f);
+  ASSERT_GE(car.speed, 60.0f);
+  car.ESPAct = car.underSteering = car.overSteering = true;  // caught in the middle of an intervention
+  car.ESP = false;
+  std::vector<float> most(car.allWheelColliders.size(), 0.0f);
+  for (int i = 0; i < 150; ++i) {
+    Drive(kStep, 0.0f, 1.0f);
+    for (size_t w = 0; w < most.size(); ++w)
+      most[w] = std::max(most[w], car.allWheelColliders[w]->wheelCollider()->brakeTorque);
+  }
+  EXPECT_LT(car.speed, 15.0f) << "km/h after 3 s on the full pedal from 60 (57.6 when the brakes were lost)";
+  for (size_t w = 0; w < most.size(); ++w) EXPECT_GT(most[w], 0.0f) << "N m: wheel " << w << " brakes";
+}
+
 // ---- landings and the end of the suspension travel ----
 
 TEST_F(ShippedCar, HardLandingsNeitherFreezeNorLaunchAndStayWithinTheTravel) {
