@@ -36,6 +36,8 @@ constexpr float kBumpStopMinZone = 0.02f;
 constexpr float kHardStopPushOut = 0.2f;
 constexpr float kHardStopSlop = 0.005f;
 constexpr int kBumpStopIterations = 4;
+// Most the bump stop adds to the tyre's load, in corner weights.
+constexpr float kBumpStopGripLoad = 2.0f;
 
 bool Finite(float v) { return std::isfinite(v); }
 bool Finite(const Vec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
@@ -121,6 +123,7 @@ WheelCollider::~WheelCollider() { Unregister(); }
 
 void WheelCollider::OnEnable() {
   ResolveBody();
+  AdoptVehicleSubsteps();  // a wheel added to a configured vehicle joins its setting
   Register();
   MarkVehicleDirty();
 }
@@ -183,11 +186,30 @@ void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelo
     w.rt_.substepThreshold = speedThreshold;
     w.rt_.stepsBelow = stepsBelowThreshold;
     w.rt_.stepsAbove = stepsAboveThreshold;
+    w.rt_.substepsConfigured = true;
   };
   apply(*this);
+  // The vehicle may configure its wheels before they are enabled (its Awake runs first), so every wheel
+  // finds its body here rather than relying on having found it already.
+  if (!rt_.body) ResolveBody();
   if (RigidBody* body = rt_.body.get())
-    for (WheelCollider* w : body->gameObject().GetComponentsInChildren<WheelCollider>(true))
+    for (WheelCollider* w : body->gameObject().GetComponentsInChildren<WheelCollider>(true)) {
+      if (!w->rt_.body) w->ResolveBody();
       if (w->rt_.body.get() == body) apply(*w);
+    }
+}
+
+void WheelCollider::AdoptVehicleSubsteps() {
+  RigidBody* body = rt_.body.get();
+  if (rt_.substepsConfigured || !body) return;
+  for (WheelCollider* w : body->gameObject().GetComponentsInChildren<WheelCollider>(true))
+    if (w != this && w->rt_.substepsConfigured && w->rt_.body.get() == body) {
+      rt_.substepThreshold = w->rt_.substepThreshold;
+      rt_.stepsBelow = w->rt_.stepsBelow;
+      rt_.stepsAbove = w->rt_.stepsAbove;
+      rt_.substepsConfigured = true;
+      return;
+    }
 }
 
 // ---------------------------------------------------------------- readings
@@ -486,7 +508,11 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
     rt_.bumpMass = SingleResponse(*body, ray.point, n);
     rt_.bumpImpulse = 0.0f;
     SolveBumpStops(*body, tick);
-    tyreLoad += rt_.bumpImpulse / dt;
+    // The tyre grips with the load the stop carries, up to a few times the corner's weight: its force
+    // acts over the whole tick while the stop's impulse is already spent, and an unbounded share of a
+    // hard landing would pitch the car onto the stop again.
+    const float weight = (rt_.sprungMass > 0.0f ? rt_.sprungMass : body->mass()) * Magnitude(rt_.physics->gravity);
+    tyreLoad += std::min(rt_.bumpImpulse / dt, kBumpStopGripLoad * weight);
   }
 
   // ---- static-grip anchor on static ground

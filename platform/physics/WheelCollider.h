@@ -85,6 +85,10 @@ class WheelCollider final : public Component, public PhysicsStepListener {
   /// while the body moves slower than speedThreshold (m/s), stepsAboveThreshold otherwise. Counts
   /// must be 1 or more and the threshold finite and >= 0; bad values are refused with an error.
   void ConfigureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold, int stepsAboveThreshold);
+  /// The sub-step setting this wheel runs with.
+  float substepSpeedThreshold() const { return rt_.substepThreshold; }
+  int substepsBelowThreshold() const { return rt_.stepsBelow; }
+  int substepsAboveThreshold() const { return rt_.stepsAbove; }
 
   // ---- readings, from the last tick ----
   /// Wheel spin in revolutions per minute, + rolling forward.
@@ -147,6 +151,7 @@ class WheelCollider final : public Component, public PhysicsStepListener {
     float substepThreshold = 5.0f;
     int stepsBelow = 3;
     int stepsAbove = 1;
+    bool substepsConfigured = false;
 
     // Sprung mass and what it was computed from.
     bool sprungDirty = true;
@@ -191,6 +196,8 @@ class WheelCollider final : public Component, public PhysicsStepListener {
   void Register();
   void Unregister();
   void ResolveBody();
+  // Takes the sub-step setting of an already configured wheel of the same body, when this has none.
+  void AdoptVehicleSubsteps();
   void MarkVehicleDirty();
   static void ComputeSprungMasses(RigidBody& body);
   // Sequential impulses over the bump-stop contacts of the body's wheels cast this tick.

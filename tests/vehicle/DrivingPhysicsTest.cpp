@@ -151,6 +151,21 @@ TEST_F(ShippedCar, ACoastingCarNeverGainsSpeedOnFlatGround) {
   EXPECT_LT(last, 25.0f) << "rolling resistance and drag take some speed in 60 s";
 }
 
+// ---- wiring ----
+
+TEST_F(ShippedCar, TheSubStepSettingReachesEveryWheel) {
+  MakeGround(Ground::Mesh);
+  MainCarControllerVV3& car = Spawn();
+  const auto& want = car.configureVehicleSubsteps;
+  ASSERT_EQ(car.allWheelColliders.size(), 4u);
+  for (auto& w : car.allWheelColliders) {
+    const WheelCollider& wc = *w->wheelCollider();
+    EXPECT_FLOAT_EQ(wc.substepSpeedThreshold(), want.speedThreshold) << w->gameObject().name;
+    EXPECT_EQ(wc.substepsBelowThreshold(), want.stepsBelowThreshold) << w->gameObject().name;
+    EXPECT_EQ(wc.substepsAboveThreshold(), want.stepsAboveThreshold) << w->gameObject().name;
+  }
+}
+
 // ---- gearbox ----
 
 TEST_F(ShippedCar, FifteenSecondsOnTheBrakePedalStayInReverse) {
