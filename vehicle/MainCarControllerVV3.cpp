@@ -375,13 +375,14 @@ void MainCarControllerVV3::Wheels() {
     if (!w) continue;
     if (w->canPower) w->ApplyMotorTorque(drive * w->powerMultiplier);
     if (w->canSteer) w->ApplySteering(steerInput * w->steeringMultiplier, steerAngle);
-    if (handbrakeInput > 0.5f) {
-      if (w->canHandbrake) w->ApplyBrakeTorque(handbrakeInput * brakeTorque * w->handbrakeMultiplier);
-    } else if (w->canBrake && !StabilityBrakes(*w)) {
-      // The axle the stability control acts on gets its single-wheel braking (Main_WheelCollider);
-      // every other wheel keeps the pedal, so releasing it also releases them.
-      w->ApplyBrakeTorque(brakeInput * brakeTorque * w->brakingMultiplier);
-    }
+    // The handbrake adds to the pedal rather than replacing it: the stronger of the two acts. The axle
+    // the stability control acts on gets its single-wheel braking (Main_WheelCollider); every other
+    // wheel keeps the pedal, so releasing it also releases them.
+    const bool handbraked = handbrakeInput > 0.5f && w->canHandbrake;
+    const float hand = handbraked ? handbrakeInput * brakeTorque * w->handbrakeMultiplier : 0.0f;
+    const bool pedalled = w->canBrake && !StabilityBrakes(*w);
+    const float pedal = pedalled ? brakeInput * brakeTorque * w->brakingMultiplier : 0.0f;
+    if (handbraked || pedalled) w->ApplyBrakeTorque(std::max(hand, pedal));
     if (WheelCollider* wc = w->wheelCollider()) {
       if (!w->canPower) wc->motorTorque = 0.0f;
       if (!w->canBrake) wc->brakeTorque = 0.0f;

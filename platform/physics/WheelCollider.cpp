@@ -487,6 +487,25 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
     return 1.0f / (share * compliance);
   };
 
+  // Along the rolling direction only braked wheels hold the body; free-rolling ones pass their corner's
+  // share on. So a braked wheel answers for the body's pull and response shared among the braked wheels
+  // only (with the handbrake, two of four), or a parked car creeps down a slope at the unheld share.
+  float forwardShare = 1.0f;  // response share relative to all wheels
+  float forwardHold = 1.0f;   // outside pull relative to this corner's own
+  if (brake > 0.0f) {
+    int holders = 0;
+    float heldMass = 0.0f;
+    for (const WheelCollider* other : rt_.siblings)
+      if (other->rt_.body.get() == body && other->rt_.registered && other->brakeTorque > 0.0f) {
+        ++holders;
+        heldMass += other->rt_.sprungMass;
+      }
+    if (holders > 0 && holders < rt_.vehicleWheels && heldMass > 0.0f && rt_.sprungMass > 0.0f) {
+      forwardShare = share / static_cast<float>(holders);
+      forwardHold = body->mass() / heldMass;
+    }
+  }
+
   // ---- bump stop and hard limit. In the last part of the travel (where this tick would end) a
   // progressive, fully damping stop takes a growing share of the contact point's approach, all of it at
   // full travel, where the wheel becomes a solid strut and the body lands on it; an overlap past full
@@ -539,7 +558,7 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
   in.load = tyreLoad;
   in.forwardSpeed = u;
   in.sidewaysSpeed = w;
-  in.forwardAccel = Dot(outside, forward);
+  in.forwardAccel = Dot(outside, forward) * forwardHold;
   in.sidewaysAccel = Dot(outside, sideways);
   in.forwardTarget = -kAnchorPull * holdU / dt;
   in.sidewaysTarget = -kAnchorPull * holdW / dt;
@@ -550,7 +569,7 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
   in.brakeTorque = brake;
   in.dampingRate = s.dampingRate;
   in.sprungMass = sprung;
-  in.forwardMass = response(forward);
+  in.forwardMass = response(forward) * forwardShare;
   in.sidewaysMass = response(sideways);
   in.forward = s.forward;
   in.sideways = s.sideways;

@@ -207,6 +207,42 @@ TEST_F(ShippedCar, StabilityControlSwitchedOffWhileActingLeavesThePedalWorking) 
   for (size_t w = 0; w < most.size(); ++w) EXPECT_GT(most[w], 0.0f) << "N m: wheel " << w << " brakes";
 }
 
+// ---- brakes ----
+
+TEST_F(ShippedCar, ABrakedCarHoldsOnAThirtyPercentSlopeForAMinute) {
+  // Tyre static friction near 1 holds a braked car to about 40 %; the handbrake alone brakes the rear
+  // axle, which carries less than half the weight nose-down.
+  const struct {
+    float heading;  // degrees: 0 faces uphill
+    float pedal, handbrake;
+    const char* why;
+  } cases[] = {
+      {0, 0, 1, "handbrake, nose up"},      {180, 0, 1, "handbrake, nose down"}, {0, 1, 0, "foot brake, nose up"},
+      {180, 1, 0, "foot brake, nose down"}, {180, 1, 1, "both, nose down"},
+  };
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    if (!first) Restart();
+    first = false;
+    MakeGround(Ground::Mesh, 30.0f);
+    const Quat slope = AngleAxis(-std::atan(0.3f) * kRad2Deg, kRight);
+    MainCarControllerVV3& car = Spawn(Vec3(0, 0.5f, 0), slope * AngleAxis(c.heading, kUp));
+    car.externalController = true;  // a driver's brake pedal at standstill would select reverse
+    car.throttleInput = 0.0f;
+    car.brakeInput = c.pedal;
+    car.handbrakeInput = c.handbrake;
+    for (int i = 0; i < 100; ++i) Frame();  // settle
+    const Vec3 start = position();
+    for (int i = 0; i < 3000; ++i) {
+      car.brakeInput = c.pedal;
+      car.handbrakeInput = c.handbrake;
+      Frame();
+    }
+    EXPECT_LT(Magnitude(position() - start), 0.05f) << "m moved in 60 s";
+  }
+}
+
 // ---- landings and the end of the suspension travel ----
 
 TEST_F(ShippedCar, HardLandingsNeitherFreezeNorLaunchAndStayWithinTheTravel) {
