@@ -7,8 +7,10 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/InputModule.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
+#include "vehicle/MainCar.h"
 #include "vehicle/MainCar_InputManager.h"
 #include "vehicle/MainCar_Settings.h"
 #include "vehicle/Main_WheelCollider.h"
@@ -117,6 +119,12 @@ void MainCarControllerVV3::OnDisable() {
 void MainCarControllerVV3::OnDestroy() {
   OnMainCarPlayerDestroyed.Invoke(this);
   if (canControl && detachCameraRigHook) detachCameraRigHook(*this);
+}
+
+void MainCarControllerVV3::OnCollisionEnter(const Collision& collision) {
+  if (collision.contacts.empty() || Magnitude(collision.relativeVelocity) < minimumCollisionForce) return;
+  if (!OnMainCarPlayerCollision.Empty() && MainCar::activePlayerVehicle().get() == this)
+    OnMainCarPlayerCollision.Invoke(this, collision);
 }
 
 Routine MainCarControllerVV3::AnnounceSpawn() {

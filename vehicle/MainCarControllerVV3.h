@@ -357,6 +357,9 @@ class MainCarControllerVV3 : public MainCar_Core {
   void OnDestroy() override;
   void Update() override;
   void FixedUpdate() override;
+  // Hard collisions: raises OnMainCarPlayerCollision for the active player vehicle (the camera shakes
+  // on it); the body damage of the same collision belongs to the damage model.
+  void OnCollisionEnter(const platform::Collision& collision) override;
 
  private:
   // Reads the discrete commands (lights, engine, indicators, neutral, manual shifts) of the device family.

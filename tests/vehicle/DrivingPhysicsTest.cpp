@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -241,6 +242,33 @@ TEST_F(ShippedCar, ABrakedCarHoldsOnAThirtyPercentSlopeForAMinute) {
     }
     EXPECT_LT(Magnitude(position() - start), 0.05f) << "m moved in 60 s";
   }
+}
+
+// ---- collisions ----
+
+TEST_F(ShippedCar, DrivingIntoAWallRaisesThePlayerCollisionOnlyForThePlayer) {
+  MakeGround(Ground::Mesh);
+  GameObject* wall = world_->CreateObject("Wall");
+  wall->transform().SetPosition(Vec3(0, 1, 30));
+  wall->AddComponent<BoxCollider>()->size = Vec3(40, 2, 1);
+  MainCarControllerVV3& player = Spawn();
+  MainCarControllerVV3& other = Spawn(Vec3(8, 0.45f, 0));  // registering it made it the player
+  MainCar::RegisterPlayerVehicle(&player);
+  std::vector<MainCarControllerVV3*> raised;
+  float impact = 0.0f;
+  MainCarControllerVV3::OnMainCarPlayerCollision.Add([&](MainCarControllerVV3* car, const Collision& c) {
+    raised.push_back(car);
+    impact = std::max(impact, Magnitude(c.relativeVelocity));
+  });
+  for (int i = 0; i < 400; ++i) {
+    Drive(kStep, 1.0f);
+    other.rigid->SetVelocity(player.rigid->velocity());  // both hit the wall at the same speed
+  }
+  MainCarControllerVV3::OnMainCarPlayerCollision.Clear();
+  ASSERT_FALSE(raised.empty()) << "the wall was hit";
+  for (MainCarControllerVV3* car : raised) EXPECT_EQ(car, &player) << "only the active player vehicle's";
+  EXPECT_GE(impact, player.minimumCollisionForce);
+  EXPECT_LT(player.transform().position().z, 30.0f) << "stopped by the wall";
 }
 
 // ---- landings and the end of the suspension travel ----
