@@ -118,7 +118,8 @@ void MainCarControllerVV3::OnDisable() {
 
 void MainCarControllerVV3::OnDestroy() {
   OnMainCarPlayerDestroyed.Invoke(this);
-  if (canControl && detachCameraRigHook) detachCameraRigHook(*this);
+  // Any followed vehicle may carry the rig (hood and wheel views ride inside it), parked ones too.
+  if (detachCameraRigHook) detachCameraRigHook(*this);
 }
 
 void MainCarControllerVV3::OnCollisionEnter(const Collision& collision) {
