@@ -244,6 +244,29 @@ TEST_F(ShippedCar, ABrakedCarHoldsOnAThirtyPercentSlopeForAMinute) {
   }
 }
 
+TEST_F(ShippedCar, BrakingFromAHundredStopsNearTheTyreLimitWithAbsActing) {
+  MakeGround(Ground::Mesh);
+  MainCarControllerVV3& car = Spawn();
+  for (int i = 0; i < 3000 && car.speed < 100.0f; ++i) Drive(kStep, 1.0f);
+  ASSERT_GE(car.speed, 100.0f);
+  const WheelCollider& wc = *car.FrontLeftWheelCollider->wheelCollider();
+  EXPECT_FLOAT_EQ(wc.mass, car.rigid->mass() / 15.0f) << "wheel mass stays body mass / 15";
+  const float mu = wc.forwardFriction.Peak() * wc.forwardFriction.stiffness;
+  const float v = car.speed / 3.6f;
+  const float limit = v * v / (2.0f * mu * kGravity);  // every tyre at its peak the whole way
+  const Vec3 start = position();
+  bool abs = false;
+  for (int i = 0; i < 1000 && car.speed > 0.5f; ++i) {
+    Drive(kStep, 0.0f, 1.0f);
+    abs = abs || car.ABSAct;
+  }
+  const float distance = Magnitude(position() - start);
+  EXPECT_GT(distance, 0.98f * limit) << "m: no tyre grips beyond its peak";
+  // The wheels' own inertia (76.7 kg each) and ABS cycling cost some metres; 0_Car used to need 49.
+  EXPECT_LT(distance, 1.12f * limit) << "m, against the tyre limit of " << limit;
+  EXPECT_TRUE(abs) << "the brakes reach the tyre's peak slip, so ABS acts";
+}
+
 // ---- collisions ----
 
 TEST_F(ShippedCar, DrivingIntoAWallRaisesThePlayerCollisionOnlyForThePlayer) {
