@@ -162,7 +162,8 @@ void InputPlayback::BeforeFrame(World& world, float time) {
 void InputPlayback::WriteSummary(std::FILE* out, World& world) const {
   const int type = static_cast<int>(Settings().controllerType);
   std::fprintf(out, "input_source: %s\n", type >= 0 && type < 5 ? kControllers[type] : "Unknown");
+  const float steer = std::fabs(strongestSteer_) < 0.005f ? 0.0f : strongestSteer_;  // no "-0.00"
   if (const MainCarControllerVV3* car = PlayerCar(world))
-    std::fprintf(out, "speed_kmh: %.1f\nsteer_input: %.2f\nheading_change_deg: %.1f\n", car->speed, strongestSteer_,
+    std::fprintf(out, "speed_kmh: %.1f\nsteer_input: %.2f\nheading_change_deg: %.1f\n", car->speed, steer,
                  headingChange_);
 }
