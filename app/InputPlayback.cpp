@@ -93,25 +93,24 @@ bool InputPlayback::Prepare(const CommandLine& cl, std::string& error) {
   }
   std::string controller = cl.controller.empty() && builtIn ? "Mobile" : cl.controller;
   std::string method = cl.mobile.empty() && builtIn ? builtIn->method : cl.mobile;
+  // Both checked before either is applied, so a refused run changes nothing.
+  const int type = controller.empty() ? -1 : IndexOf(kControllers, controller);
+  if (!controller.empty() && type < 0) {
+    error =
+        "--controller wants Keyboard, Mobile, XBox360One, LogitechSteeringWheel or Custom, got '" + controller + "'";
+    return false;
+  }
+  const int steering = method.empty() ? -1 : IndexOf(kMethods, method);
+  if (!method.empty() && steering < 0) {
+    error = "--mobile wants TouchScreen, Gyro, SteeringWheel or Joystick, got '" + method + "'";
+    return false;
+  }
   MainCar_Settings& s = Settings();
-  if (!controller.empty()) {
-    const int i = IndexOf(kControllers, controller);
-    if (i < 0) {
-      error =
-          "--controller wants Keyboard, Mobile, XBox360One, LogitechSteeringWheel or Custom, got '" + controller + "'";
-      return false;
-    }
-    s.controllerSelectedIndex = i;
-    s.controllerType = static_cast<MainCar_Settings::ControllerType>(i);
+  if (type >= 0) {
+    s.controllerSelectedIndex = type;
+    s.controllerType = static_cast<MainCar_Settings::ControllerType>(type);
   }
-  if (!method.empty()) {
-    const int i = IndexOf(kMethods, method);
-    if (i < 0) {
-      error = "--mobile wants TouchScreen, Gyro, SteeringWheel or Joystick, got '" + method + "'";
-      return false;
-    }
-    s.mobileController = static_cast<MainCar_Settings::MobileController>(i);
-  }
+  if (steering >= 0) s.mobileController = static_cast<MainCar_Settings::MobileController>(steering);
   return true;
 }
 
