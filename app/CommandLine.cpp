@@ -28,6 +28,10 @@ const char* CommandLine::Usage() {
          "  --prefs FILE          keep preferences in FILE instead of the user data folder\n"
          "  --seed N              random seed, 0 to 4294967295 (default 1), so runs repeat\n"
          "  --size WxH            window or offscreen frame size in points, 16 to 8192 (default 1280x720)\n"
+         "  --input SCRIPT        scripted input: touch-gas, wheel-left, joystick-right, tilt-right or a JSON file\n"
+         "  --controller TYPE     controller type: Keyboard, Mobile, XBox360One, LogitechSteeringWheel, Custom\n"
+         "  --mobile METHOD       touch steering with Mobile: TouchScreen, Gyro, SteeringWheel, Joystick\n"
+         "  --hud on|off          draw the driving HUD (default on)\n"
          "  --help, -h            this list\n";
 }
 
@@ -62,6 +66,19 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       if (!value(cl.csv)) return std::nullopt;
     } else if (a == "--prefs") {
       if (!value(cl.prefs)) return std::nullopt;
+    } else if (a == "--input") {
+      if (!value(cl.input)) return std::nullopt;
+    } else if (a == "--controller") {
+      if (!value(cl.controller)) return std::nullopt;
+    } else if (a == "--mobile") {
+      if (!value(cl.mobile)) return std::nullopt;
+    } else if (a == "--hud") {
+      if (!value(v)) return std::nullopt;
+      if (v != "on" && v != "off") {
+        error = "--hud wants on or off, got '" + v + "'";
+        return std::nullopt;
+      }
+      cl.hud = v == "on";
     } else if (a == "--frames") {
       std::int64_t n = 0;
       if (!value(v)) return std::nullopt;

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/EscapeQuits.h"
 #include "app/GameTypes.h"
+#include "app/InputPlayback.h"
 #include "app/ScriptedDrive.h"
 #include "camera/MainCar_Camera.h"
 #include "platform/assets/Resources.h"
@@ -103,13 +104,17 @@ int WriteCameraShots(World& world, RenderModule& render, const std::string& dir)
 }
 
 /// Headless: the frames asked for, stopped early by Ctrl+C or SIGTERM; prints the summary.
-int RunHeadless(World& world, RenderModule& render, const CommandLine& cl) {
+int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, InputPlayback& playback) {
   if (!cl.shotsDir.empty()) return WriteCameraShots(world, render, cl.shotsDir);
+  playback.Start(world, cl.hud);
   const int frames = cl.frames >= 0 ? cl.frames : 300;
   const float simulatedStart = Time::time();
   const auto wallStart = std::chrono::steady_clock::now();
   int run = 0;
-  for (; run < frames && !Application::quitRequested(); ++run) world.Frame(kHeadlessFrameTime);
+  for (; run < frames && !Application::quitRequested(); ++run) {
+    playback.BeforeFrame(world, static_cast<float>(run) * kHeadlessFrameTime);
+    world.Frame(kHeadlessFrameTime);
+  }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   if (!cl.screenshot.empty() && !render.Screenshot(cl.screenshot)) return 1;
   const float simulated = Time::time() - simulatedStart;
@@ -119,9 +124,9 @@ int RunHeadless(World& world, RenderModule& render, const CommandLine& cl) {
   if (wall > 0.0) std::printf("realtime_factor: %.1f\n", simulated / wall);
   if (auto* manager = world.FindObjectOfType<MainCar_SceneManager>())
     if (const MainCarControllerVV3* car = manager->activePlayerVehicle.get())
-      std::printf("player_vehicle: %s\nspeed_kmh: %.1f\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->speed,
-                  car->engineRPM);
+      std::printf("player_vehicle: %s\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->engineRPM);
   if (!cl.screenshot.empty()) std::printf("screenshot: %s\n", cl.screenshot.c_str());
+  playback.WriteSummary(stdout, world);
   return 0;
 }
 
@@ -142,12 +147,17 @@ int RunGame(const CommandLine& cl) {
   options.drawEveryFrame = !cl.headless;  // headless draws only the frames it writes out
   RenderModule& render = RenderModule::Open(world, options);
   if (!render.ok()) return 1;  // the module has logged why
+  InputPlayback playback;
+  if (std::string inputError; !playback.Prepare(cl, inputError)) {
+    Log::Error(inputError);
+    return 2;
+  }
   if (!LoadStartScene(world, cl)) return 1;
   if (!cl.headless) {
     Application::Run(world);
     return 0;
   }
-  return RunHeadless(world, render, cl);
+  return RunHeadless(world, render, cl, playback);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@ class MainCarControllerVV3;
 class MainCar_Camera;
 // seam: the recorder and replay component defines MainCar_Recorder; until it lands no recorder exists.
 class MainCar_Recorder;
-// seam: the dashboard defines MainCar_UIDashboardDisplay; until it lands the scene has no dashboard canvas.
 class MainCar_UIDashboardDisplay;
 
 // The one per-scene component that knows which vehicle the player drives. It keeps every live vehicle
