@@ -125,10 +125,8 @@ void TrafficSystem::LoadCars(int right_Hand) {
     }
   }
 
-  if (player)
-    InvokeRepeating([this] { LoadCars2(); }, 0.0f, 5.0f);
-  else
-    LoadCars2();
+  LoadCars2();
+  if (player) InvokeRepeating([this] { LoadCars2(); }, 5.0f, 5.0f);
 }
 
 void TrafficSystem::DeffineDirection(int hand_Right) {
