@@ -125,8 +125,10 @@ void TrafficSystem::LoadCars(int right_Hand) {
     }
   }
 
-  LoadCars2();
-  if (player) InvokeRepeating([this] { LoadCars2(); }, 5.0f, 5.0f);
+  if (player)
+    SpawnPass();
+  else
+    LoadCars2();
 }
 
 void TrafficSystem::DeffineDirection(int hand_Right) {
@@ -207,6 +209,13 @@ bool TrafficSystem::InTheFieldOfVision(const Vec3& source, const Vec3& target) c
   if (!physics->Linecast(source + kUp1 * 4.0f, target + kUp1 * 4.0f, hit, kAllLayers, QueryTriggers::Ignore, self))
     return true;
   return !physics->Linecast(source + kUp1, target + kUp1, hit, kAllLayers, QueryTriggers::Ignore, self);
+}
+
+void TrafficSystem::SpawnPass() {
+  LoadCars2();
+  // Re-armed after each pass rather than repeating: the cars' own 5 s removal checks were armed
+  // before it, so in a frame where both fall due the leavers go first and the pass refills after them.
+  Invoke([this] { SpawnPass(); }, 5.0f);
 }
 
 void TrafficSystem::LoadCars2() {
