@@ -2,6 +2,7 @@
 
 #include "app/DriveInfoOverlay.h"
 #include "camera/RegisterCameraTypes.h"
+#include "city/RegisterCityTypes.h"
 #include "platform/assets/TypeRegistry.h"
 #include "scene/MainCar_SceneManager.h"
 #include "scene/RegisterSceneTypes.h"
@@ -11,6 +12,7 @@ void RegisterGameTypes() {
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterSceneTypes();
+  RegisterCityTypes();
   platform::TypeRegistry::Get().Component<DriveInfoOverlay>("DriveInfoOverlay");
   MainCar_SceneManager::ConnectFacade();
 }
