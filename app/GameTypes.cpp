@@ -6,6 +6,7 @@
 #include "platform/assets/TypeRegistry.h"
 #include "scene/MainCar_SceneManager.h"
 #include "scene/RegisterSceneTypes.h"
+#include "traffic/RegisterTrafficTypes.h"
 #include "vehicle/RegisterVehicleTypes.h"
 
 void RegisterGameTypes() {
@@ -13,6 +14,7 @@ void RegisterGameTypes() {
   RegisterCameraTypes();
   RegisterSceneTypes();
   RegisterCityTypes();
+  RegisterTrafficTypes();
   platform::TypeRegistry::Get().Component<DriveInfoOverlay>("DriveInfoOverlay");
   MainCar_SceneManager::ConnectFacade();
 }
