@@ -167,7 +167,7 @@ class Planner {
       };
       CityRoad r;
       r.curve = true;
-      r.waypoints = arc(6);
+      r.waypoints = arc(4);  // about 5.5 m apart: traffic steers node to node
       r.surface = arc(12);
       r.district = n.district;
       plan_.roads.push_back(std::move(r));
@@ -521,9 +521,9 @@ bool CityPlan::OnRoad(const Vec3& p) const {
       const Vec3 a(r.surface[i].x, 0, r.surface[i].z), b(r.surface[i + 1].x, 0, r.surface[i + 1].z);
       const Vec3 q(p.x, 0, p.z);
       const Vec3 ab = b - a;
-      const float t = Dot(q - a, ab) / std::max(1e-6f, Dot(ab, ab));
-      if (t < -0.01f || t > 1.01f) continue;
-      if (Distance(q, a + ab * std::clamp(t, 0.0f, 1.0f)) <= cw) return true;
+      // Clamped to the segment: outside a bend the neighbouring segments leave wedges between them.
+      const float t = std::clamp(Dot(q - a, ab) / std::max(1e-6f, Dot(ab, ab)), 0.0f, 1.0f);
+      if (Distance(q, a + ab * t) <= cw) return true;
     }
   for (const CityNode& n : nodes) {
     if (n.kind != CityNodeKind::T && n.kind != CityNodeKind::Cross) continue;

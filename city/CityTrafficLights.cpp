@@ -11,6 +11,10 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
+#include "traffic/BramletWaypointsContainer.h"
+#include "traffic/TFShiftHand2.h"
+#include "traffic/TrafficLight.h"
+#include "traffic/TrafficLights2.h"
 
 using namespace platform;
 
@@ -39,19 +43,23 @@ GameObject* Lamp(World& world, Transform& parent, const char* name, const Vec3& 
 }
 
 GameObject* StopVolume(World& world, Transform& parent, const char* name, const Vec3& pos, const Vec3& facing,
-                       const Vec3& size) {
+                       const Vec3& size, bool collider) {
   GameObject* o = world.CreateObject(name, &parent);
   o->transform().SetPositionAndRotation(pos, LookRotation(facing));
-  auto* c = o->AddComponent<BoxCollider>();
-  c->size = size;
-  c->isTrigger = true;  // holds traffic back through its rays; the player drives through
+  o->transform().SetLocalScale(Vec3(1.0f));
+  if (collider) {
+    auto* c = o->AddComponent<BoxCollider>();
+    c->size = size;
+    c->isTrigger = true;  // holds traffic back through its rays; the player drives through
+  }
   return o;
 }
 
 /// One traffic hand's assembly at a junction: a head per arm with its pole, and the merged poles.
-GameObject* Assembly(World& world, Transform& parent, const char* name, const CityNode& n, const CityLayout& l,
-                     int hand, const CityMaterials& mats, const Meshes& meshes) {
+Bramlet::TrafficLights2* Assembly(World& world, Transform& parent, const char* name, const CityNode& n,
+                                  const CityLayout& l, int hand, const CityMaterials& mats, const Meshes& meshes) {
   GameObject* set = world.CreateObject(name, &parent);
+  auto* controller = set->AddComponent<Bramlet::TrafficLights2>();
   MeshBuilder housings(1);
   const float cw = l.roadHalfWidth, h = l.junctionHalfSize;
   for (const Vec3& a : n.arms) {
@@ -81,36 +89,29 @@ GameObject* Assembly(World& world, Transform& parent, const char* name, const Ci
 
     Transform& ht = head->transform();
     const Vec3 face = box + a * 0.16f;
-    Lamp(world, ht, "Green", face + Vec3(0, -kLampStep, 0), a, meshes.lens, mats.signalGreen);
-    Lamp(world, ht, "Yellow", face, a, meshes.lens, mats.signalYellow);
-    Lamp(world, ht, "Red", face + Vec3(0, kLampStep, 0), a, meshes.lens, mats.signalRed);
-    Lamp(world, ht, "Pedestrians", ped + across * 0.105f, across, meshes.walk, mats.signalWalk);
-    // Vehicle stop volume across the arriving lane just before the stop line; the pedestrian one
-    // over the crossing.
-    StopVolume(world, ht, "Stop", n.position + a * (h + 5.0f) + side * (0.5f * cw) + Vec3(0, 1.0f, 0), a,
-               Vec3(cw - 0.4f, 2.0f, 0.6f));
-    StopVolume(world, ht, "StopPedestrian", n.position + a * (h + 2.0f) + Vec3(0, 1.0f, 0), a,
-               Vec3(2.0f * cw, 2.0f, 3.0f));
+    auto* light = head->AddComponent<Bramlet::TrafficLight>();
+    light->Green = Lamp(world, ht, "Green", face + Vec3(0, -kLampStep, 0), a, meshes.lens, mats.signalGreen);
+    light->Yellow = Lamp(world, ht, "Yellow", face, a, meshes.lens, mats.signalYellow);
+    light->Red = Lamp(world, ht, "Red", face + Vec3(0, kLampStep, 0), a, meshes.lens, mats.signalRed);
+    light->Pedestrians = Lamp(world, ht, "Pedestrians", ped + across * 0.105f, across, meshes.walk, mats.signalWalk);
+    // Vehicle stop volume across the arriving lane only, just behind the stop line. Traffic rays see
+    // every trigger, so the crossing's pedestrian volume is a marker without a collider: nothing
+    // reacts to pedestrians, and a collider there would hold every lane.
+    light->StopCollider =
+        StopVolume(world, ht, "Stop", n.position + a * (h + 5.0f) + side * (0.5f * cw) + Vec3(0, 1.0f, 0), a,
+                   Vec3(cw - 0.4f, 2.0f, 0.6f), true);
+    light->StopPedestrianCollider =
+        StopVolume(world, ht, "StopPedestrian", n.position + a * (h + 2.0f) + Vec3(0, 1.0f, 0), a, Vec3(0.0f), false);
+    const char* which = CityTrafficLights::HeadName(a);
+    if (which[0] == 'N') controller->trafficLight_N = light;
+    if (which[0] == 'S') controller->trafficLight_S = light;
+    if (which[0] == 'E') controller->trafficLight_E = light;
+    if (which[0] == 'W') controller->trafficLight_W = light;
   }
   GameObject* poles = world.CreateObject("Housings", &set->transform());
   poles->AddComponent<MeshFilter>()->sharedMesh = housings.Build("Traffic Light Housings");
   poles->AddComponent<MeshRenderer>()->SetSharedMaterial(mats.plain);
-  return set;
-}
-
-/// Before the light controllers run: north-south green, east-west red, crossings closed.
-void ShowStartState(GameObject& set) {
-  for (Transform* head : set.transform().children()) {
-    const std::string& name = head->gameObject().name;
-    const bool ns = name == "North" || name == "South";
-    for (Transform* c : head->children()) {
-      const std::string& part = c->gameObject().name;
-      if (part == "Green") c->gameObject().SetActive(ns);
-      if (part == "Red") c->gameObject().SetActive(!ns);
-      if (part == "Yellow" || part == "Pedestrians") c->gameObject().SetActive(false);
-      if (part == "Stop") c->gameObject().SetActive(!ns);
-    }
-  }
+  return controller;
 }
 
 }  // namespace
@@ -136,14 +137,20 @@ int CityTrafficLights::Build(World& world, Transform& root, const CityPlan& plan
     if (n.control != CityJunctionControl::Lights) continue;
     GameObject* j = world.CreateObject("Junction " + std::to_string(i), &junctions->transform());
     j->transform().SetPosition(n.position);
-    GameObject* right = Assembly(world, j->transform(), "Right Hand", n, plan.layout, 0, mats, meshes);
-    GameObject* left = Assembly(world, j->transform(), "Left Hand", n, plan.layout, 1, mats, meshes);
-    ShowStartState(*right);
-    ShowStartState(*left);
-    left->SetActive(false);
+    auto* shift = j->AddComponent<Bramlet::TFShiftHand2>();
+    shift->rightHandObjects = Assembly(world, j->transform(), "Right Hand", n, plan.layout, 0, mats, meshes);
+    shift->leftHandObjects = Assembly(world, j->transform(), "Left Hand", n, plan.layout, 1, mats, meshes);
+    // Until the traffic system picks the hand, the right-hand set stands (it also runs without traffic).
+    shift->RightHand(0);
     ++lit;
   }
   return lit;
 }
 
-void CityTrafficLights::AttachRoad(GameObject&, const CityRoad&, const CityLayout&) {}
+void CityTrafficLights::AttachRoad(GameObject& road, const CityRoad& r, const CityLayout& layout) {
+  auto* c = road.AddComponent<Bramlet::BramletWaypointsContainer>();
+  c->oneway = r.oneway;
+  c->doubleLine = r.doubleLine;
+  c->width = layout.laneOffset;
+  c->widthToUse = layout.laneOffset;
+}
