@@ -2,6 +2,7 @@
 
 #include "app/DriveInfoOverlay.h"
 #include "camera/RegisterCameraTypes.h"
+#include "city/RegisterCityTypes.h"
 #include "platform/assets/TypeRegistry.h"
 #include "scene/MainCar_SceneManager.h"
 #include "scene/RegisterSceneTypes.h"
@@ -12,6 +13,7 @@ void RegisterGameTypes() {
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterSceneTypes();
+  RegisterCityTypes();
   RegisterTrafficTypes();
   platform::TypeRegistry::Get().Component<DriveInfoOverlay>("DriveInfoOverlay");
   MainCar_SceneManager::ConnectFacade();

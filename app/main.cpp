@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "app/GameTypes.h"
 #include "app/ScriptedDrive.h"
 #include "camera/MainCar_Camera.h"
+#include "city/CityGenerator.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/AudioModule.h"
@@ -121,16 +123,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "citydrive: no window: %s\n", render.error().c_str());
     return 1;
   }
+  const auto loadStart = std::chrono::steady_clock::now();
   if (!LoadStartScene(world, *cl)) return 1;
 
   if (!cl->headless) return Application::Run(world);
   if (!cl->shotsDir.empty()) return WriteCameraShots(world, render, cl->shotsDir);
 
   const int frames = cl->frames >= 0 ? cl->frames : 300;
-  world.RunFrames(std::max(frames, 1), kHeadlessFrameTime);
+  // The loaded scene wakes at the end of the first frame, so its load time includes that frame.
+  world.Frame(kHeadlessFrameTime);
+  const float loadMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
+  if (frames > 1) world.RunFrames(frames - 1, kHeadlessFrameTime);
   if (!cl->screenshot.empty() && !render.Screenshot(cl->screenshot)) return 1;
   std::printf("scene: %s\nframes: %d\nsimulated_s: %.2f\nobjects: %zu\ndraw_calls: %d\n", world.activeSceneName.c_str(),
               frames, Time::time(), world.objectCount(), static_cast<int>(render.stats().drawCalls));
+  std::printf("scene_load_ms: %.0f\n", loadMs);
+  if (const auto* city = world.FindObjectOfType<CityGenerator>())
+    std::printf("roads: %d\nlanes: %d\njunctions: %d\ntraffic_lights: %d\nbuildings: %d\ncity_generation_ms: %.0f\n",
+                city->roads, city->lanes, city->junctions, city->trafficLights, city->buildings, city->generationMs);
   if (auto* manager = world.FindObjectOfType<MainCar_SceneManager>())
     if (const MainCarControllerVV3* car = manager->activePlayerVehicle.get())
       std::printf("player_vehicle: %s\nspeed_kmh: %.1f\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->speed,
