@@ -5,6 +5,7 @@
 #include "platform/assets/TypeRegistry.h"
 #include "scene/MainCar_SceneManager.h"
 #include "scene/RegisterSceneTypes.h"
+#include "shell/RegisterShellTypes.h"
 #include "ui/RegisterUITypes.h"
 #include "vehicle/RegisterVehicleTypes.h"
 
@@ -12,6 +13,7 @@ void RegisterGameTypes() {
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterSceneTypes();
+  RegisterShellTypes();
   RegisterUITypes();
   platform::TypeRegistry::Get().Component<DriveInfoOverlay>("DriveInfoOverlay");
   MainCar_SceneManager::ConnectFacade();
