@@ -241,8 +241,9 @@ void LocalAdNetwork::Worker() {
       continue;
     }
     auto next = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) { return a.due < b.due; });
-    if (next->due > Clock::now()) {
-      wake_.wait_until(lock, next->due);
+    if (const Clock::time_point due = next->due; due > Clock::now()) {
+      // By value: the wait lets go of the lock, and a Schedule meanwhile may move the jobs.
+      wake_.wait_until(lock, due);
       continue;
     }
     std::function<void()> run = std::move(next->run);

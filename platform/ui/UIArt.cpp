@@ -139,6 +139,16 @@ void CarSide(UIDrawList& list, Vec2 min, Vec2 max, const Color& body, const Colo
   }
 }
 
+void Line(UIDrawList& list, Vec2 a, Vec2 b, float width, const Color& color) {
+  const Vec2 d = b - a;
+  const float len = std::sqrt(d.x * d.x + d.y * d.y);
+  if (len <= 0.0f) return;
+  const Vec2 n = Vec2(-d.y, d.x) * (0.5f * width / len);
+  const UIVertex v[6] = {{a + n, Vec2(0), color}, {b + n, Vec2(0), color}, {b - n, Vec2(0), color},
+                         {a + n, Vec2(0), color}, {b - n, Vec2(0), color}, {a - n, Vec2(0), color}};
+  list.Triangles(0, v, 6);
+}
+
 void CenteredText(UIDrawList& list, Vec2 center, float size, const Color& color, std::string_view text) {
   const Vec2 s = list.MeasureText(text, size);
   list.Text(Vec2(center.x - s.x * 0.5f, center.y + s.y * 0.5f), size, color, text);

@@ -23,6 +23,8 @@ void Ring(UIDrawList& list, Vec2 center, float inner, float outer, const Color& 
 void Star(UIDrawList& list, Vec2 center, float r, const Color& color);
 /// Side view of a car filling the box (facing right): body, cabin with windows, wheels with rims.
 void CarSide(UIDrawList& list, Vec2 min, Vec2 max, const Color& body, const Color& glass);
+/// A straight stroke of the given width between two points.
+void Line(UIDrawList& list, Vec2 a, Vec2 b, float width, const Color& color);
 /// Text centred on a point.
 void CenteredText(UIDrawList& list, Vec2 center, float size, const Color& color, std::string_view text);
 
