@@ -10,6 +10,7 @@
 #include "shell/City_Spawn.h"
 #include "shell/CloseRat.h"
 #include "shell/CloseRatImage.h"
+#include "shell/LaunchMenu.h"
 #include "shell/LoadingGameScene.h"
 #include "shell/MainCar_Customization.h"
 #include "shell/PageController.h"
@@ -61,6 +62,8 @@ void RegisterShellTypes() {
       .Field("button55", &starsactive::button55)
       .Field("close", &starsactive::close)
       .Field("market", &starsactive::market);
+
+  r.Component<LaunchMenu>("LaunchMenu");
 
   MainCar_SceneManager::CustomizationHooks hooks;
   hooks.loadStats = &MainCar_Customization::LoadStats;
