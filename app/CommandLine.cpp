@@ -14,7 +14,11 @@ bool ParseInt(const std::string& text, long lo, long hi, long& out) {
 
 const char* CommandLine::Usage() {
   return "usage: citydrive [--headless] [--scene NAME] [--frames N] [--screenshot FILE.png] [--shots DIR]\n"
-         "                 [--drive SCRIPT [--car PATH] [--csv FILE]] [--seed N] [--size WxH]\n";
+         "                 [--drive SCRIPT [--car PATH] [--csv FILE]] [--seed N] [--size WxH]\n"
+         "                 [--input SCRIPT] [--controller TYPE] [--mobile METHOD] [--hud on|off]\n"
+         "  --input: touch-gas, wheel-left, joystick-right, tilt-right or a JSON script of timed input\n"
+         "  --controller: Keyboard, Mobile, XBox360One, LogitechSteeringWheel, Custom\n"
+         "  --mobile: TouchScreen, Gyro, SteeringWheel, Joystick (with --controller Mobile)\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -46,6 +50,19 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       if (!value(cl.car)) return std::nullopt;
     } else if (a == "--csv") {
       if (!value(cl.csv)) return std::nullopt;
+    } else if (a == "--input") {
+      if (!value(cl.input)) return std::nullopt;
+    } else if (a == "--controller") {
+      if (!value(cl.controller)) return std::nullopt;
+    } else if (a == "--mobile") {
+      if (!value(cl.mobile)) return std::nullopt;
+    } else if (a == "--hud") {
+      if (!value(v)) return std::nullopt;
+      if (v != "on" && v != "off") {
+        error = "--hud wants on or off, got '" + v + "'";
+        return std::nullopt;
+      }
+      cl.hud = v == "on";
     } else if (a == "--frames") {
       long n = 0;
       if (!value(v)) return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
+#include "app/InputPlayback.h"
 #include "app/ScriptedDrive.h"
 #include "camera/MainCar_Camera.h"
 #include "platform/assets/Resources.h"
@@ -121,20 +122,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "citydrive: no window: %s\n", render.error().c_str());
     return 1;
   }
+  InputPlayback playback;
+  if (std::string inputError; !playback.Prepare(*cl, inputError)) {
+    std::fprintf(stderr, "citydrive: %s\n", inputError.c_str());
+    return 2;
+  }
   if (!LoadStartScene(world, *cl)) return 1;
 
   if (!cl->headless) return Application::Run(world);
   if (!cl->shotsDir.empty()) return WriteCameraShots(world, render, cl->shotsDir);
 
   const int frames = cl->frames >= 0 ? cl->frames : 300;
-  world.RunFrames(std::max(frames, 1), kHeadlessFrameTime);
+  for (int i = 0; i < std::max(frames, 1); ++i) {
+    if (i == 1) playback.Start(world, cl->hud);  // the loaded scene is in after the first frame
+    playback.BeforeFrame(world, static_cast<float>(i) * kHeadlessFrameTime);
+    world.Frame(kHeadlessFrameTime);
+  }
   if (!cl->screenshot.empty() && !render.Screenshot(cl->screenshot)) return 1;
   std::printf("scene: %s\nframes: %d\nsimulated_s: %.2f\nobjects: %zu\ndraw_calls: %d\n", world.activeSceneName.c_str(),
               frames, Time::time(), world.objectCount(), static_cast<int>(render.stats().drawCalls));
   if (auto* manager = world.FindObjectOfType<MainCar_SceneManager>())
     if (const MainCarControllerVV3* car = manager->activePlayerVehicle.get())
-      std::printf("player_vehicle: %s\nspeed_kmh: %.1f\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->speed,
-                  car->engineRPM);
+      std::printf("player_vehicle: %s\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->engineRPM);
   if (!cl->screenshot.empty()) std::printf("screenshot: %s\n", cl->screenshot.c_str());
+  playback.WriteSummary(stdout, world);
   return 0;
 }

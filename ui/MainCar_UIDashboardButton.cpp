@@ -6,7 +6,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/Scrollbar.h"
 #include "scene/MainCar_SceneManager.h"
@@ -124,7 +124,7 @@ void MainCar_UIDashboardButton::OnClicked() {
 }
 
 void MainCar_UIDashboardButton::Check() {
-  Image* image = GetComponent<Image>();
+  Graphic* image = GetComponent<Graphic>();  // an image or an icon
   const MainCarControllerVV3* v = Vehicle();
   if (!image || !v) return;
   bool on = false;

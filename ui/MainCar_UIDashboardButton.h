@@ -6,7 +6,7 @@
 #include "platform/scene/Object.h"
 
 namespace platform {
-class Image;
+class Graphic;
 class Scrollbar;
 }  // namespace platform
 

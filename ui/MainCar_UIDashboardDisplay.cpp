@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Dropdown.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "scene/MainCar_SceneManager.h"
 #include "ui/MainCar_DashboardInputs.h"
@@ -29,7 +29,7 @@ void ShowIf(GameObject* go, bool shown) {
   if (go && go->activeSelf() != shown) go->SetActive(shown);
 }
 
-void Paint(Image* lamp, const Color& c) {
+void Paint(Graphic* lamp, const Color& c) {
   if (lamp) lamp->color = c;
 }
 
@@ -170,8 +170,8 @@ void MainCar_UIDashboardDisplay::LateUpdate() {
   Paint(fuelIndicator.get(), v->fuelTank < 10.0f ? kRed : kDimRed);
   Paint(rpmIndicator.get(), v->engineRPM >= v->maxEngineRPM - 500.0f ? kRed : kDimRed);
 
-  Image* left = leftIndicator.get();
-  Image* right = rightIndicator.get();
+  Graphic* left = leftIndicator.get();
+  Graphic* right = rightIndicator.get();
   if (left && right) {
     using I = MainCarControllerVV3::IndicatorsOn;
     const bool l = in->indicators == I::Left || in->indicators == I::All;

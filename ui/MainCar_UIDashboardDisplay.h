@@ -7,7 +7,7 @@
 
 namespace platform {
 class Dropdown;
-class Image;
+class Graphic;
 class Text;
 }  // namespace platform
 
@@ -24,7 +24,8 @@ class MainCar_UIDashboardDisplay : public platform::Component {
   DisplayType displayType = DisplayType::Full;
   platform::Ref<platform::GameObject> topButtons, controllerButtons, gauges, customizationMenu;
   platform::Ref<platform::Text> RPMLabel, KMHLabel, GearLabel, recordingLabel;
-  platform::Ref<platform::Image> ABS, ESP, Park, Headlights, leftIndicator, rightIndicator, heatIndicator,
+  // Warning lamps, lit by colour: any graphic (an image, an icon, a label).
+  platform::Ref<platform::Graphic> ABS, ESP, Park, Headlights, leftIndicator, rightIndicator, heatIndicator,
       fuelIndicator, rpmIndicator;
   platform::Ref<platform::Dropdown> mobileControllers;  // steering-method selector, for touch control only
 

@@ -3,6 +3,7 @@
 #include "platform/assets/TypeRegistry.h"
 #include "platform/render/Light.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Scrollbar.h"

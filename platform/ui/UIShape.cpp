@@ -276,6 +276,10 @@ void UIShape::Draw(UIDrawList& list, const UIDrawContext& ctx) const {
     case Kind::Icon:
       if (fill.a > 0.0f) b.RoundRect(r.min, r.max, cornerRadius * 2.0f * radius, fill);
       DrawGlyph(b, list, glyph, c, radius * 0.8f, thickness * 2.0f * radius, main, accent);
+      if (glyph == Glyph::None && !label.empty()) {
+        b.Flush();
+        DrawText(list, ctx.layout.toScreen, c, labelSize > 0.0f ? labelSize : radius, main, label.c_str());
+      }
       break;
   }
 }

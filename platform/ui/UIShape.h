@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/ui/Graphic.h"
 
 namespace platform {
@@ -40,6 +42,8 @@ class UIShape final : public Graphic {
 
   Kind kind = Kind::RoundedRect;
   Glyph glyph = Glyph::None;
+  /// Icon without a glyph: this text, centred, labelSize high (ABS, ESP, ...).
+  std::string label;
   /// Second colour: frame, ticks, spokes, ribs, glyph lines.
   Color accentColor{1, 1, 1, 1};
   /// Ring inside and panel frame fill, where the kind has one.
@@ -62,7 +66,7 @@ class UIShape final : public Graphic {
   float minValue = 0.0f;
   float maxValue = 100.0f;
   float labelDivisor = 1.0f;
-  /// Number height in canvas units (0: no numbers).
+  /// Dial numbers and icon label height in canvas units (0: no numbers).
   float labelSize = 0.0f;
   /// Value from which the scale is red (above maxValue: none).
   float redFrom = 1e30f;

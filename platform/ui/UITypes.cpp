@@ -119,6 +119,7 @@ void RegisterUITypes() {
       .Field("raycastTarget", &UIShape::raycastTarget)
       .Field("kind", &UIShape::kind)
       .Field("glyph", &UIShape::glyph)
+      .Field("label", &UIShape::label)
       .Field("accentColor", &UIShape::accentColor)
       .Field("fillColor", &UIShape::fillColor)
       .Field("cornerRadius", &UIShape::cornerRadius)
