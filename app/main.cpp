@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "app/InputPlayback.h"
 #include "app/ScriptedDrive.h"
 #include "camera/MainCar_Camera.h"
+#include "city/CityGenerator.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/AudioModule.h"
@@ -127,20 +129,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "citydrive: %s\n", inputError.c_str());
     return 2;
   }
+  const auto loadStart = std::chrono::steady_clock::now();
   if (!LoadStartScene(world, *cl)) return 1;
 
   if (!cl->headless) return Application::Run(world);
   if (!cl->shotsDir.empty()) return WriteCameraShots(world, render, cl->shotsDir);
 
   const int frames = cl->frames >= 0 ? cl->frames : 300;
+  // The loaded scene wakes at the end of the first frame, so its load time includes that frame.
+  float loadMs = 0.0f;
   for (int i = 0; i < std::max(frames, 1); ++i) {
     if (i == 1) playback.Start(world, cl->hud);  // the loaded scene is in after the first frame
     playback.BeforeFrame(world, static_cast<float>(i) * kHeadlessFrameTime);
     world.Frame(kHeadlessFrameTime);
+    if (i == 0) loadMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
   }
   if (!cl->screenshot.empty() && !render.Screenshot(cl->screenshot)) return 1;
   std::printf("scene: %s\nframes: %d\nsimulated_s: %.2f\nobjects: %zu\ndraw_calls: %d\n", world.activeSceneName.c_str(),
               frames, Time::time(), world.objectCount(), static_cast<int>(render.stats().drawCalls));
+  std::printf("scene_load_ms: %.0f\n", loadMs);
+  if (const auto* city = world.FindObjectOfType<CityGenerator>())
+    std::printf("roads: %d\nlanes: %d\njunctions: %d\ntraffic_lights: %d\nbuildings: %d\ncity_generation_ms: %.0f\n",
+                city->roads, city->lanes, city->junctions, city->trafficLights, city->buildings, city->generationMs);
   if (auto* manager = world.FindObjectOfType<MainCar_SceneManager>())
     if (const MainCarControllerVV3* car = manager->activePlayerVehicle.get())
       std::printf("player_vehicle: %s\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->engineRPM);
