@@ -16,7 +16,8 @@ const char* CommandLine::Usage() {
   return "usage: citydrive [--headless] [--scene NAME] [--frames N] [--screenshot FILE.png] [--shots DIR]\n"
          "                 [--drive SCRIPT [--car PATH] [--csv FILE]] [--seed N] [--size WxH]\n"
          "                 [--input SCRIPT] [--controller TYPE] [--mobile METHOD] [--hud on|off]\n"
-         "  --input: touch-gas, wheel-left, joystick-right, tilt-right or a JSON script of timed input\n"
+         "                 [--prefs FILE]\n"
+         "  --input: touch-gas, wheel-left, joystick-right, tilt-right, pick-car-2 or a JSON script of timed input\n"
          "  --controller: Keyboard, Mobile, XBox360One, LogitechSteeringWheel, Custom\n"
          "  --mobile: TouchScreen, Gyro, SteeringWheel, Joystick (with --controller Mobile)\n";
 }
@@ -50,6 +51,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       if (!value(cl.car)) return std::nullopt;
     } else if (a == "--csv") {
       if (!value(cl.csv)) return std::nullopt;
+    } else if (a == "--prefs") {
+      if (!value(cl.prefs)) return std::nullopt;
     } else if (a == "--input") {
       if (!value(cl.input)) return std::nullopt;
     } else if (a == "--controller") {

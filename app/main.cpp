@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -11,16 +12,20 @@
 #include "app/ScriptedDrive.h"
 #include "camera/MainCar_Camera.h"
 #include "city/CityGenerator.h"
+#include "platform/assets/AsyncOperation.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Application.h"
 #include "platform/render/DemoScene.h"
 #include "platform/render/RenderModule.h"
 #include "platform/scene/Scene.h"
 #include "scene/MainCar_SceneManager.h"
+#include "shell/PageController.h"
+#include "shell/VehicleSelect.h"
 #include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_InputManager.h"
 #include "vehicle/MainCar_Settings.h"
@@ -87,6 +92,22 @@ int WriteCameraShots(World& world, RenderModule& render, const std::string& dir)
   return 0;
 }
 
+/// Runs frames while a menu's background scene load is in flight (at most 60 s of wall time); returns
+/// the frames it ran.
+int WaitForBackgroundLoad(World& world, InputPlayback& playback, int framesRun) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int waited = 0;
+  for (int i = framesRun;; ++i) {
+    const auto* pages = world.FindObjectOfType<PageController>();
+    const AsyncOperation* op = pages ? pages->loadInProgress() : nullptr;
+    if (!op || op->isDone() || std::chrono::steady_clock::now() > until) return waited;
+    ++waited;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the file is parsed on a worker thread
+    playback.BeforeFrame(world, static_cast<float>(i) * kHeadlessFrameTime);
+    world.Frame(kHeadlessFrameTime);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,13 +150,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "citydrive: %s\n", inputError.c_str());
     return 2;
   }
+  if (!cl->prefs.empty() && !PlayerPrefs::Open(cl->prefs))
+    std::fprintf(stderr, "citydrive: the preference file %s cannot be written; this run keeps its settings in memory\n",
+                 cl->prefs.c_str());
   const auto loadStart = std::chrono::steady_clock::now();
   if (!LoadStartScene(world, *cl)) return 1;
 
   if (!cl->headless) return Application::Run(world);
   if (!cl->shotsDir.empty()) return WriteCameraShots(world, render, cl->shotsDir);
 
-  const int frames = cl->frames >= 0 ? cl->frames : 300;
+  // Without --frames a scripted run lasts until its last event and two seconds more.
+  int frames = cl->frames >= 0 ? cl->frames : 300;
+  if (cl->frames < 0 && playback.lastEventTime() > 0.0f)
+    frames = std::max(frames, static_cast<int>((playback.lastEventTime() + 2.0f) / kHeadlessFrameTime));
   // The loaded scene wakes at the end of the first frame, so its load time includes that frame.
   float loadMs = 0.0f;
   for (int i = 0; i < std::max(frames, 1); ++i) {
@@ -143,6 +170,12 @@ int main(int argc, char** argv) {
     playback.BeforeFrame(world, static_cast<float>(i) * kHeadlessFrameTime);
     world.Frame(kHeadlessFrameTime);
     if (i == 0) loadMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
+  }
+  // A scene the run started loading in the background (the menu's Play) is waited for, then given two
+  // seconds to spawn and register its car.
+  if (const int waited = WaitForBackgroundLoad(world, playback, frames); waited > 0) {
+    world.RunFrames(30, kHeadlessFrameTime);
+    frames += waited + 30;
   }
   if (!cl->screenshot.empty() && !render.Screenshot(cl->screenshot)) return 1;
   std::printf("scene: %s\nframes: %d\nsimulated_s: %.2f\nobjects: %zu\ndraw_calls: %d\n", world.activeSceneName.c_str(),
@@ -154,6 +187,7 @@ int main(int argc, char** argv) {
   if (auto* manager = world.FindObjectOfType<MainCar_SceneManager>())
     if (const MainCarControllerVV3* car = manager->activePlayerVehicle.get())
       std::printf("player_vehicle: %s\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->engineRPM);
+  if (const auto* showroom = world.FindObjectOfType<VehicleSelect>()) std::printf("showroom_car: %d\n", showroom->ID);
   if (!cl->screenshot.empty()) std::printf("screenshot: %s\n", cl->screenshot.c_str());
   playback.WriteSummary(stdout, world);
   return 0;

@@ -16,11 +16,11 @@ namespace platform {
 namespace {
 
 constexpr LocalAdNetwork::Creative kCreatives[] = {
-    {"CITY HATCH", "Nimble in traffic. Tap to drive!", {0.9f, 0.25f, 0.2f}},
-    {"METRO SEDAN", "Comfort for the long avenues.", {0.2f, 0.45f, 0.85f}},
-    {"STREET COUPE", "Tune it. Paint it. Own the night.", {0.95f, 0.7f, 0.15f}},
+    {"CITY HATCH", "Nimble in traffic.", {0.9f, 0.25f, 0.2f}},
+    {"METRO SEDAN", "Cruise the avenues.", {0.2f, 0.45f, 0.85f}},
+    {"STREET COUPE", "Tune it. Paint it.", {0.95f, 0.7f, 0.15f}},
     {"URBAN SUV", "Kerbs? What kerbs?", {0.25f, 0.65f, 0.35f}},
-    {"HARBOUR VAN", "Room for everything.", {0.85f, 0.85f, 0.88f}},
+    {"HARBOUR VAN", "Room for it all.", {0.85f, 0.85f, 0.88f}},
 };
 
 // Screen-wide overlay canvas above the game (and above the game's own menus).
