@@ -10,9 +10,11 @@
 #include "shell/City_Spawn.h"
 #include "shell/CloseRat.h"
 #include "shell/CloseRatImage.h"
+#include "shell/GameMenu.h"
 #include "shell/LaunchMenu.h"
 #include "shell/LoadingGameScene.h"
 #include "shell/MainCar_Customization.h"
+#include "shell/MainCar_CustomizerExample.h"
 #include "shell/PageController.h"
 #include "shell/Rat.h"
 #include "shell/Stars.h"
@@ -64,8 +66,12 @@ void RegisterShellTypes() {
       .Field("market", &starsactive::market);
 
   r.Component<LaunchMenu>("LaunchMenu");
+  r.Component<GameMenu>("GameMenu");
 
   MainCar_SceneManager::CustomizationHooks hooks;
   hooks.loadStats = &MainCar_Customization::LoadStats;
+  hooks.refreshPanel = [] {
+    if (MainCar_CustomizerExample* panel = MainCar_CustomizerExample::Instance()) panel->CheckUIs();
+  };
   MainCar_SceneManager::SetCustomizationHooks(hooks);
 }
