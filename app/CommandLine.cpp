@@ -14,7 +14,8 @@ bool ParseInt(const std::string& text, long lo, long hi, long& out) {
 
 const char* CommandLine::Usage() {
   return "usage: citydrive [--headless] [--scene NAME] [--frames N] [--screenshot FILE.png] [--shots DIR]\n"
-         "                 [--drive SCRIPT [--car PATH] [--csv FILE]] [--seed N] [--size WxH]\n";
+         "                 [--drive SCRIPT [--car PATH] [--csv FILE]] [--seed N] [--size WxH]\n"
+         "                 [--audio-out FILE.wav]\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -46,6 +47,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       if (!value(cl.car)) return std::nullopt;
     } else if (a == "--csv") {
       if (!value(cl.csv)) return std::nullopt;
+    } else if (a == "--audio-out") {
+      if (!value(cl.audioOut)) return std::nullopt;
     } else if (a == "--frames") {
       long n = 0;
       if (!value(v)) return std::nullopt;
@@ -79,6 +82,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   }
   if ((!cl.car.empty() || !cl.csv.empty()) && cl.drive.empty()) {
     error = "--car and --csv belong to a scripted drive (--drive SCRIPT)";
+    return std::nullopt;
+  }
+  if (!cl.audioOut.empty() && !cl.headless && cl.drive.empty()) {
+    error = "--audio-out records a headless run (--headless)";
     return std::nullopt;
   }
   return cl;

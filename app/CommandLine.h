@@ -15,6 +15,7 @@ struct CommandLine {
   std::string drive;       // scripted drive: built-in name or script file
   std::string car;         // vehicle template for a scripted drive
   std::string csv;         // trace file of a scripted drive
+  std::string audioOut;    // WAV of what the listener heard during a headless run
   unsigned seed = 1;       // random seed, so runs repeat
   int width = 1280;
   int height = 720;

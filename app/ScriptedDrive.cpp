@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/AudioCapture.h"
 #include "app/CommandLine.h"
 #include "app/DriveScript.h"
 #include "app/DriveSummary.h"
 #include "app/GameTypes.h"
 #include "platform/assets/Resources.h"
+#include "platform/audio/AudioRecorder.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -110,10 +112,12 @@ int PhaseLabelled(const DriveScript& s, const char* label) {
 
 }  // namespace
 
-std::optional<DriveSummary> RunDrive(const DriveScript& script, const std::string& carPath, std::string& error) {
+std::optional<DriveSummary> RunDrive(const DriveScript& script, const std::string& carPath, std::string& error,
+                                     const std::string& audioOut) {
   RegisterGameTypes();
   World world;
   world.Module<PhysicsWorld>();
+  AudioRecorder* recorder = StartAudioCapture(world, audioOut);
   MainCar_Settings* settings = MainCar_Settings::Instance();
   if (!settings) {
     error = "the vehicle settings asset could not be loaded";
@@ -148,12 +152,17 @@ std::optional<DriveSummary> RunDrive(const DriveScript& script, const std::strin
   }
   vehicle->StartEngine(true);
   driver->car = vehicle;
+  if (recorder) AttachChaseListener(*car);
 
   // One physics step per frame so every step is sampled.
   const float dt = Time::fixedDeltaTime();
   const float limit = kSettleSeconds + script.totalMaxSeconds() + 1.0f;
   while (!driver->finished && Time::time() < limit) world.Frame(dt);
   settings->controllerType = oldController;
+  if (!FinishAudioCapture(recorder, audioOut)) {
+    error = "cannot write " + audioOut;
+    return std::nullopt;
+  }
   return summary;
 }
 
@@ -165,7 +174,7 @@ int RunScriptedDrive(const CommandLine& cl) {
     return 2;
   }
   const std::string carPath = cl.car.empty() ? kDefaultDriveCar : cl.car;
-  auto result = RunDrive(*script, carPath, error);
+  auto result = RunDrive(*script, carPath, error, cl.audioOut);
   if (!result) {
     std::fprintf(stderr, "citydrive: %s\n", error.c_str());
     return 1;

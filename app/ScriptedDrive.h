@@ -9,8 +9,10 @@
 struct CommandLine;
 
 /// Drives `carPath` through the script on a fresh world; nothing, with `error`, when the car or the
-/// settings cannot be loaded.
-std::optional<DriveSummary> RunDrive(const DriveScript& script, const std::string& carPath, std::string& error);
+/// settings cannot be loaded. With `audioOut`, what a listener riding behind the car hears is written
+/// there as a WAV.
+std::optional<DriveSummary> RunDrive(const DriveScript& script, const std::string& carPath, std::string& error,
+                                     const std::string& audioOut = {});
 
 /// `citydrive --headless --drive SCRIPT [--car PATH] [--csv FILE]`: spawns a vehicle template on a
 /// flat asphalt ground and drives it through the same input record a player fills, then prints the

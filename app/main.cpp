@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AudioCapture.h"
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
 #include "app/ScriptedDrive.h"
@@ -11,6 +12,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/audio/AudioRecorder.h"
 #include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Application.h"
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
   world.Module<InputModule>().LoadMap((Resources::Root() / "Input" / "InputMap.json").string());
   world.Module<PhysicsWorld>();
   world.Module<AudioModule>();
+  AudioRecorder* recorder = cl->headless ? StartAudioCapture(world, cl->audioOut) : nullptr;
   RenderOptions options;
   options.window.width = cl->width;
   options.window.height = cl->height;
@@ -136,5 +139,6 @@ int main(int argc, char** argv) {
       std::printf("player_vehicle: %s\nspeed_kmh: %.1f\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->speed,
                   car->engineRPM);
   if (!cl->screenshot.empty()) std::printf("screenshot: %s\n", cl->screenshot.c_str());
+  if (!FinishAudioCapture(recorder, cl->audioOut)) return 1;
   return 0;
 }

@@ -355,6 +355,8 @@ class MainCarControllerVV3 : public MainCar_Core {
   void OnDestroy() override;
   void Update() override;
   void FixedUpdate() override;
+  // Collision handler of the vehicle (damage, sparks, crash sound, player collision event).
+  void OnCollisionEnter(const platform::Collision& collision) override;
 
  private:
   // Reads the discrete commands (lights, engine, indicators, neutral, manual shifts) of the device family.
@@ -369,8 +371,7 @@ class MainCarControllerVV3 : public MainCar_Core {
   static void PlayRandomClip(platform::AudioSource& source,
                              const std::vector<platform::AssetRef<platform::AudioClip>>& clips);
 
-  // Hooks of the vehicle audio (creation of the looping sources and their mixing) and damage; each body
-  // is empty until that part fills it.
+  // Steps of the vehicle audio (MainCar_VehicleAudio) and damage (MainCar_Damage).
   void CreateAudios();
   void EngineSounds();
   void Audio();
