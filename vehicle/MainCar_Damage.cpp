@@ -91,7 +91,7 @@ void MainCar_Damage::OnCollision(MainCarControllerVV3& v, const Collision& colli
   const int layer = collision.gameObject ? collision.gameObject->layer() : 0;
   if ((v.damageFilter & (1u << static_cast<uint32_t>(layer & 31))) == 0) return;
 
-  CollisionParticles(v, collision.contacts[0].point);
+  CollisionParticles(v, collision.contacts[0].point, collision.contacts[0].normal);
 
   // Impacts from above or below (a landing, a roof hit) count less than square ones.
   const Vec3 up = v.transform().up();
@@ -157,12 +157,15 @@ void MainCar_Damage::DeformMesh(MainCarControllerVV3& v, Mesh& mesh, const std::
   Commit(mesh, x);
 }
 
-void MainCar_Damage::CollisionParticles(MainCarControllerVV3& v, const Vec3& contactPoint) {
+void MainCar_Damage::CollisionParticles(MainCarControllerVV3& v, const Vec3& contactPoint, const Vec3& normal) {
+  // Sprayed back off the surface that was hit and a little upwards, not into it.
+  const Vec3 out = SafeNormal(normal + v.transform().up() * 0.5f);
+  const Quat spray = out == Vec3(0.0f) ? v.transform().rotation() : LookRotation(out, v.transform().up());
   for (const auto& ref : v.contactSparkeList) {
     ParticleSystem* emitter = ref.get();
     if (!emitter) continue;
     if (emitter->isPlaying()) break;
-    emitter->transform().SetPosition(contactPoint);
+    emitter->transform().SetPositionAndRotation(contactPoint, spray);
     emitter->emission.enabled = true;
     emitter->Play();
   }

@@ -35,8 +35,10 @@ class MainCar_Damage {
   static void DeformMesh(MainCarControllerVV3& vehicle, platform::Mesh& mesh,
                          const std::vector<platform::Vec3>& originalMesh, const platform::Collision& collision,
                          float cos, const platform::Transform& meshTransform, const platform::Quat& rot);
-  // Plays idle spark emitters of the pool at the point, from the first up to the first one still playing.
-  static void CollisionParticles(MainCarControllerVV3& vehicle, const platform::Vec3& contactPoint);
+  // Plays idle spark emitters of the pool at the point, from the first up to the first one still
+  // playing, spraying away from the surface whose normal is given.
+  static void CollisionParticles(MainCarControllerVV3& vehicle, const platform::Vec3& contactPoint,
+                                 const platform::Vec3& normal);
   // Every frame while repairNow: vertices close 2 × frame time of their distance to the undamaged shape.
   static void Repair(MainCarControllerVV3& vehicle);
 };

@@ -16,8 +16,10 @@ class MeshFilter;
 // section was added. Section positions are world positions (the renderer sits at the origin).
 //
 // Each quad joins a section to the previous one of its trail; the mark's darkness is the vertex
-// colour's alpha, and the template's material gives its colour: the renderer draws it blended, with
-// the material's emission as the mark's tint (the vertex colour's black takes out lighting).
+// colour's alpha (the slip beyond what the ground allows), and the template's material gives its look:
+// the renderer draws it blended, with the material's emission as the mark's tint (the vertex colour's
+// black takes out lighting) and the material's alpha as a strength that multiplies the darkness
+// (above 1 deepens the faint marks of a light slide).
 class MainCar_Skidmarks : public platform::Component {
  public:
   struct markSection {
