@@ -84,7 +84,7 @@ void MainCar_Damage::LoadOriginalMeshData(MainCarControllerVV3& v) {
 void MainCar_Damage::OnCollision(MainCarControllerVV3& v, const Collision& collision) {
   if (collision.contacts.empty() || Magnitude(collision.relativeVelocity) < v.minimumCollisionForce) return;
 
-  if (MainCarControllerVV3::OnMainCarPlayerCollision.Count() > 0 && MainCar::activePlayerVehicle().get() == &v)
+  if (!MainCarControllerVV3::OnMainCarPlayerCollision.Empty() && MainCar::activePlayerVehicle().get() == &v)
     MainCarControllerVV3::OnMainCarPlayerCollision.Invoke(&v, collision);
 
   if (!v.useDamage) return;

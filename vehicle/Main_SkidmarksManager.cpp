@@ -16,7 +16,8 @@ void Main_SkidmarksManager::Awake() {
   World& w = world();
   for (const auto& entry : table->frictions) {
     MainCar_Skidmarks* marks = nullptr;
-    if (GameObject* source = entry.skidmark.empty() ? nullptr : Resources::LoadTemplate(w, entry.skidmark)) {
+    if (GameObject* source =
+            entry.skidmark.empty() ? nullptr : Resources::LoadTemplate(w, entry.skidmark).ValueOr(nullptr)) {
       GameObject* clone = w.Instantiate(*source, Vec3(0.0f), IdentityQuat());
       const std::string surface = entry.groundMaterial.asset ? entry.groundMaterial.asset->name : std::string();
       clone->name += "_" + surface;
