@@ -16,6 +16,7 @@ struct CommandLine {
   std::string drive;       // scripted drive: built-in name or script file
   std::string car;         // vehicle template for a scripted drive
   std::string csv;         // trace file of a scripted drive
+  std::string audioOut;    // WAV of what the listener heard during a headless run
   std::string prefs;       // preference file; empty: the user data folder
   std::uint32_t seed = 1;  // random seed, so runs repeat
   std::string input;       // scripted input: built-in name or script file
