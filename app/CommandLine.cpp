@@ -14,6 +14,7 @@ bool ParseInt(const std::string& text, long lo, long hi, long& out) {
 
 const char* CommandLine::Usage() {
   return "usage: citydrive [--headless] [--scene NAME] [--frames N] [--screenshot FILE.png] [--shots DIR]\n"
+         "                 [--portraits DIR]\n"
          "                 [--drive SCRIPT [--car PATH] [--csv FILE]] [--seed N] [--size WxH]\n";
 }
 
@@ -40,6 +41,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       if (!value(cl.screenshot)) return std::nullopt;
     } else if (a == "--shots") {
       if (!value(cl.shotsDir)) return std::nullopt;
+    } else if (a == "--portraits") {
+      if (!value(cl.portraitsDir)) return std::nullopt;
     } else if (a == "--drive") {
       if (!value(cl.drive)) return std::nullopt;
     } else if (a == "--car") {

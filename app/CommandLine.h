@@ -8,14 +8,15 @@
 struct CommandLine {
   bool headless = false;
   bool help = false;
-  std::string scene;       // empty: the game's first scene
-  int frames = -1;         // headless frames to run; -1: the mode's default
-  std::string screenshot;  // PNG of the last frame
-  std::string shotsDir;    // one PNG per camera view
-  std::string drive;       // scripted drive: built-in name or script file
-  std::string car;         // vehicle template for a scripted drive
-  std::string csv;         // trace file of a scripted drive
-  unsigned seed = 1;       // random seed, so runs repeat
+  std::string scene;         // empty: the game's first scene
+  int frames = -1;           // headless frames to run; -1: the mode's default
+  std::string screenshot;    // PNG of the last frame
+  std::string shotsDir;      // one PNG per camera view
+  std::string portraitsDir;  // one PNG per car template
+  std::string drive;         // scripted drive: built-in name or script file
+  std::string car;           // vehicle template for a scripted drive
+  std::string csv;           // trace file of a scripted drive
+  unsigned seed = 1;         // random seed, so runs repeat
   int width = 1280;
   int height = 720;
 

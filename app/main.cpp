@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameTypes.h"
+#include "app/Portraits.h"
 #include "app/ScriptedDrive.h"
 #include "camera/MainCar_Camera.h"
 #include "platform/assets/Resources.h"
@@ -120,6 +121,9 @@ int main(int argc, char** argv) {
   if (!render.ok()) {
     std::fprintf(stderr, "citydrive: no window: %s\n", render.error().c_str());
     return 1;
+  }
+  if (!cl->portraitsDir.empty()) {
+    return WritePortraits(world, render, cl->portraitsDir);
   }
   if (!LoadStartScene(world, *cl)) return 1;
 

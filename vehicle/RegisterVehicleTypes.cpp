@@ -13,6 +13,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelFrictionCurve.h"
 #include "platform/render/RenderTypes.h"
+#include "tools/cargen/CarGen.h"
 #include "vehicle/BehaviorType.h"
 #include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_ChangableWheels.h"
@@ -502,6 +503,8 @@ void RegisterVehicleTypes() {
   // The platform types first: vehicle records and templates are made of them.
   RegisterPhysicsTypes();
   RegisterRenderTypes();
+  // Car templates name generated meshes ("CarGen/0_Car/Body") and must name their parts.
+  cargen::CarGen::Register();
   RegisterAudioTypes();
   RegisterEnums();
   RegisterKeyNames();

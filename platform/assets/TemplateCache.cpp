@@ -43,6 +43,11 @@ GameObject* TemplateCache::Load(std::string_view path, std::string& error) {
     return nullptr;
   }
   GameObject* root = loader.Release();
+  if (!Resources::RunTemplateChecks(key, *root, error)) {
+    error = JsonFile::DisplayName(file) + ": " + error;
+    world_.DestroyImmediate(root);
+    return nullptr;
+  }
   templates_[key] = root;
   return root;
 }

@@ -41,13 +41,18 @@ std::shared_ptr<Material> Build(std::string_view name) {
     m->color = Color(0.75f, 0.1f, 0.08f);
     m->smoothness = 0.85f;
     m->specular = 0.6f;
+    // Both sides: from the driver's seat the roof and pillars are seen from inside.
+    m->cullMode = CullMode::Off;
     return m;
   }
   if (name == "Glass") {
+    // Tinted and see-through from both sides (the cabin shows through, the road through the windscreen).
     auto m = std::make_shared<Material>("Glass");
-    m->color = Color(0.1f, 0.13f, 0.16f, 1.0f);
+    m->color = Color(0.14f, 0.18f, 0.22f, 0.42f);
     m->smoothness = 0.95f;
-    m->specular = 1.0f;
+    m->specular = 0.7f;
+    m->blendMode = BlendMode::AlphaBlend;
+    m->cullMode = CullMode::Off;
     return m;
   }
   if (name == "Trim" || name == "Interior") {
