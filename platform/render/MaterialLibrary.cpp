@@ -55,6 +55,14 @@ std::shared_ptr<Material> Build(std::string_view name) {
     m->cullMode = CullMode::Off;
     return m;
   }
+  if (name == "TintedGlass") {
+    // Opaque dark glass for cars seen only from outside (traffic): nothing to see inside, no sorting.
+    auto m = std::make_shared<Material>("TintedGlass");
+    m->color = Color(0.09f, 0.11f, 0.14f, 1.0f);
+    m->smoothness = 0.95f;
+    m->specular = 0.8f;
+    return m;
+  }
   if (name == "Trim" || name == "Interior") {
     auto m = std::make_shared<Material>(std::string(name));
     m->smoothness = name == "Trim" ? 0.5f : 0.15f;

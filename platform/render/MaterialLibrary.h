@@ -11,7 +11,7 @@ class Material;
 
 /// The game's named surface materials, built by code on first use: world-tiled ground and wall
 /// surfaces for scenes and the city ("Asphalt", "Grass", "Kerb", "KerbStripes", "Pavement", "Facade",
-/// "Sand", "Concrete", "RoadLine") and vehicle surfaces ("Paint", "Glass", "Trim", "Chrome",
+/// "Sand", "Concrete", "RoadLine") and vehicle surfaces ("Paint", "Glass", "TintedGlass", "Trim", "Chrome",
 /// "Wheel", "Interior", "LampGlow", "MirrorGlass"). "Trim", "Wheel" and "Interior" take their
 /// colours from vertex colours, so one draw covers many parts.
 class MaterialLibrary {

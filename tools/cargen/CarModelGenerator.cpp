@@ -191,7 +191,7 @@ std::shared_ptr<platform::Mesh> CarModelGenerator::Body() const {
   auto sideGlass = [&](float z) {
     if (z > p_.cowlZ() - 0.12f || z < p_.deckZ() + 0.08f) return false;
     if (p_.doors >= 2 && std::fabs(z - doorSplit) < 0.05f) return false;
-    if (p_.type == "Van" && z < doorSplit - 0.05f) return false;  // panel van: no rear side glass
+    if (p_.type == "Van" && z < p_.cowlZ() - 1.15f) return false;  // panel van: glass in the cab doors only
     return true;
   };
   auto topGlass = [&](float z) {
@@ -333,7 +333,7 @@ std::shared_ptr<platform::Mesh> CarModelGenerator::Body() const {
       }
     }
   } else if (p_.type == "Taxi") {
-    mb.Box(Vec3(0, roofY + 0.07f, roofZ), Vec3(0.28f, 0.065f, 0.1f), Color(0.95f, 0.8f, 0.1f, 1), kTrim);
+    mb.Box(Vec3(0, roofY + 0.07f, roofZ), Vec3(0.28f, 0.065f, 0.1f), Color(0.95f, 0.95f, 0.92f, 1), kTrim);
     mb.Box(Vec3(0, roofY + 0.07f, roofZ), Vec3(0.2f, 0.03f, 0.102f), Grey(0.05f), kTrim);
     for (float s : {-1.0f, 1.0f}) {
       const float z0 = p_.cowlZ() - 0.05f, z1 = p_.deckZ(), y = Belt(z0) - 0.1f;
@@ -440,7 +440,8 @@ std::shared_ptr<platform::Mesh> CarModelGenerator::Wheel(const std::string& rim)
                     {-hw * 0.3f, R - 0.01f, tyre},  {-hw * 0.45f, R, tyre},  {-hw + 0.02f, R - 0.008f, tyre},
                     {-hw, R - 0.055f, wall},        {-hw, rr + 0.03f, wall}, {-hw + 0.012f, rr, rc}};
   constexpr int np = sizeof(prof) / sizeof(prof[0]);
-  constexpr int seg = 36;
+  // Traffic cars (no interior) are seen from farther off and cost less.
+  const int seg = p_.interior ? 36 : 20;
   std::vector<uint32_t> v(static_cast<size_t>(seg * np));
   for (int s = 0; s < seg; ++s) {
     const float a = 2.0f * kPi * static_cast<float>(s) / seg;

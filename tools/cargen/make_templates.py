@@ -52,7 +52,7 @@ def coupe():
                 beltHeight=0.8, noseHeight=0.5, tailHeight=0.84, bonnetLength=1.45, windscreenRun=0.72,
                 roofLength=0.75, rearWindowRun=0.95, tumblehome=0.72, wheelbase=2.6, track=1.6,
                 wheelRadius=0.33, wheelWidth=0.26, wheelCenterY=-0.17, rim="Multispoke",
-                paint=[0.95, 0.72, 0.08], rimColor=[0.15, 0.15, 0.16], caliperColor=[0.85, 0.08, 0.05],
+                paint=[1.0, 0.36, 0.04], rimColor=[0.15, 0.15, 0.16], caliperColor=[0.85, 0.08, 0.05],
                 paintedBumpers=True, headLamp=[0.66, 0.4, 0.3, 0.08], tailLamp=[0.62, 0.7, 0.34, 0.08],
                 exhaust=[-0.35, 0.18], twinExhaust=True, doors=1)
 
@@ -325,7 +325,7 @@ def traffic_template(kind, p, mass, power, limit):
         {"type": "RigidBody", "mass": mass, "drag": 0.01, "angularDrag": 0.05},
         {"type": "BoxCollider", "center": [0, round(bottom + size[1] / 2, 3), 0], "size": size, "material": ASPHALT}],
         "children": [
-            obj("Body Model", children=[obj("Body", comps=mesh(car, "Body", ["Paint", "Glass", "Trim"],
+            obj("Body Model", children=[obj("Body", comps=mesh(car, "Body", ["Paint", "TintedGlass", "Trim"],
                                                                    color=p["paint"] + [1]))]),
             obj("Models", children=models),
             obj("Wheel Colliders", children=colliders),
@@ -373,7 +373,7 @@ def main():
 
     drives = {
         # Sedan "Arden Vela": 2.5 l six, 300 N m, rear drive.
-        "1_Car": dict(_mass=1480, wheelTypeChoise="RWD", maxspeed=225, brakeTorque=2200, steerAngle=36,
+        "1_Car": dict(_mass=1480, wheelTypeChoise="RWD", maxspeed=225, brakeTorque=1800, steerAngle=36,
                       highspeedsteerAngle=7, highspeedsteerAngleAtspeed=160, antiRollFrontHorizontal=4000,
                       antiRollRearHorizontal=3000, downForce=12, maxEngineTorque=300, maxEngineTorqueAtRPM=4500,
                       minEngineRPM=800, maxEngineRPM=6800, engineInertia=0.15, totalGears=6, finalRatio=3.45,
@@ -387,14 +387,14 @@ def main():
                       gearShiftUpRPM=4300, gearShiftingDelay=0.35, fuelTankCapacity=75, fuelTank=75,
                       ABS=True, TCS=True, ESP=True),
         # Coupe "Vesta GT": 4.0 l V8, 480 N m, rear drive, light.
-        "3_Car": dict(_mass=1390, wheelTypeChoise="RWD", maxspeed=285, brakeTorque=2600, steerAngle=34,
+        "3_Car": dict(_mass=1390, wheelTypeChoise="RWD", maxspeed=285, brakeTorque=1600, steerAngle=34,
                       highspeedsteerAngle=6, highspeedsteerAngleAtspeed=180, antiRollFrontHorizontal=6000,
                       antiRollRearHorizontal=4500, downForce=25, maxEngineTorque=480, maxEngineTorqueAtRPM=5200,
-                      minEngineRPM=900, maxEngineRPM=7800, engineInertia=0.12, totalGears=6, finalRatio=3.35,
+                      minEngineRPM=900, maxEngineRPM=7800, engineInertia=0.12, totalGears=6, finalRatio=3.0,
                       gearShiftUpRPM=7300, gearShiftingDelay=0.2, fuelTankCapacity=65, fuelTank=65,
                       ABS=True, TCS=True, ESP=True),
         # Police "Arden Vela Interceptor": the sedan with the big engine, all-wheel drive.
-        "4_Car": dict(_mass=1620, wheelTypeChoise="AWD", maxspeed=240, brakeTorque=2500, steerAngle=36,
+        "4_Car": dict(_mass=1620, wheelTypeChoise="AWD", maxspeed=240, brakeTorque=1950, steerAngle=36,
                       highspeedsteerAngle=7, highspeedsteerAngleAtspeed=160, antiRollFrontHorizontal=4500,
                       antiRollRearHorizontal=3500, downForce=12, maxEngineTorque=400, maxEngineTorqueAtRPM=4400,
                       minEngineRPM=800, maxEngineRPM=6600, engineInertia=0.15, totalGears=6, finalRatio=3.55,
@@ -415,6 +415,23 @@ def main():
         p.setdefault("driverX", -0.36)
         write_params(name, p)
         write(os.path.join(res, "Traffic", f"{name}.json"), traffic_template(kind, p, mass, power, limit))
+    write_wheel_choices()
+
+
+def write_wheel_choices():
+    """The rims a player can fit: one template per design on a nominal 0.33 m wheel, and the list."""
+    p = sedan()
+    p.update(type="Rims", interior=False)
+    interior(p)
+    write_params("Rims", p)
+    os.makedirs(os.path.join(ASSETS, "Resources", "Wheels"), exist_ok=True)
+    entries = []
+    for rim in ("FiveSpoke", "Multispoke", "Dish", "Steel"):
+        name = f"Wheel_{rim}"
+        write(os.path.join(ASSETS, "Resources", "Wheels", f"{name}.json"),
+              {"name": name, "components": mesh("Rims", name, ["Wheel"])})
+        entries.append({"wheel": f"Wheels/{name}"})
+    write(os.path.join(ASSETS, "Resources", "MainCar Assets", "MainCar_ChangableWheels.json"), {"wheels": entries})
 
 
 if __name__ == "__main__":
