@@ -49,7 +49,7 @@ def suv():
 
 def coupe():
     return dict(type="Coupe", length=4.45, width=1.9, groundY=-0.5, rideHeight=0.11, height=1.22,
-                beltHeight=0.8, noseHeight=0.5, tailHeight=0.84, bonnetLength=1.45, windscreenRun=0.72,
+                beltHeight=0.84, noseHeight=0.6, tailHeight=0.86, bonnetLength=1.45, windscreenRun=0.72,
                 roofLength=0.75, rearWindowRun=0.95, tumblehome=0.72, wheelbase=2.6, track=1.6,
                 wheelRadius=0.33, wheelWidth=0.26, wheelCenterY=-0.17, rim="Multispoke",
                 paint=[1.0, 0.36, 0.04], rimColor=[0.15, 0.15, 0.16], caliperColor=[0.85, 0.08, 0.05],
