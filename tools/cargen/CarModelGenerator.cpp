@@ -232,7 +232,7 @@ std::shared_ptr<platform::Mesh> CarModelGenerator::Body() const {
   // Bumpers across the ends.
   for (int end = 0; end < 2; ++end) {
     const float z = end == 0 ? zf : zr, sgn = end == 0 ? 1.0f : -1.0f;
-    const float w = HalfWidth(z - sgn * 0.12f) + 0.02f, b = Bottom(z - sgn * 0.1f);
+    const float w = HalfWidth(z - sgn * 0.06f) + 0.01f, b = Bottom(z - sgn * 0.1f);
     const int sub = p_.paintedBumpers ? kPaint : kTrim;
     mb.Box(Vec3(0, b + 0.13f, z - sgn * 0.1f + sgn * 0.03f), Vec3(w, 0.085f, 0.12f),
            p_.paintedBumpers ? white : kBlackPlastic, sub);
