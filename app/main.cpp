@@ -11,6 +11,7 @@
 #include "app/EscapeQuits.h"
 #include "app/GameTypes.h"
 #include "app/InputPlayback.h"
+#include "app/Portraits.h"
 #include "app/ScriptedDrive.h"
 #include "camera/MainCar_Camera.h"
 #include "city/CityGenerator.h"
@@ -185,6 +186,7 @@ int RunGame(const CommandLine& cl) {
   options.drawEveryFrame = !cl.headless;  // headless draws only the frames it writes out
   RenderModule& render = RenderModule::Open(world, options);
   if (!render.ok()) return 1;  // the module has logged why
+  if (!cl.portraitsDir.empty()) return WritePortraits(world, render, cl.portraitsDir);
   InputPlayback playback;
   if (std::string inputError; !playback.Prepare(cl, inputError)) {
     Log::Error(inputError);

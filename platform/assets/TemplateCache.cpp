@@ -35,6 +35,11 @@ Result<GameObject*> TemplateCache::Load(std::string_view path) {
   loading_.pop_back();
   if (!ok) return loader.error();
   GameObject* root = loader.Release();
+  if (!Resources::RunTemplateChecks(key, *root, error)) {
+    error = JsonFile::DisplayName(file) + ": " + error;
+    world_.DestroyImmediate(root);
+    return nullptr;
+  }
   templates_[key] = root;
   return root;
 }
