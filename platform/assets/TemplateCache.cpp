@@ -35,10 +35,9 @@ Result<GameObject*> TemplateCache::Load(std::string_view path) {
   loading_.pop_back();
   if (!ok) return loader.error();
   GameObject* root = loader.Release();
-  if (!Resources::RunTemplateChecks(key, *root, error)) {
-    error = JsonFile::DisplayName(file) + ": " + error;
+  if (std::string failed; !Resources::RunTemplateChecks(key, *root, failed)) {
     world_.DestroyImmediate(root);
-    return nullptr;
+    return Error{JsonFile::DisplayName(file), "", "", failed};
   }
   templates_[key] = root;
   return root;

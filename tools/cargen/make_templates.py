@@ -251,10 +251,16 @@ def controller_refs():
     return r
 
 
-AUDIO = {"engineStartClip": "Audio/EngineStart", "engineClipIdle": "Audio/EngineIdleOn",
-         "engineClipLow": "Audio/EngineLowOn", "engineClipMed": "Audio/EngineMediumOn",
-         "engineClipHigh": "Audio/EngineHighOn", "engineClipLowOff": "Audio/EngineLowOff",
-         "engineClipMedOff": "Audio/EngineMediumOff", "engineClipHighOff": "Audio/EngineHighOff"}
+# Each car's engine voice from the synthesised sound set (tools/clipgen/SoundSet.json).
+ENGINE_VOICE = {"0_Car": "Engine_I4", "1_Car": "Engine_I6", "2_Car": "Engine_V8_Heavy", "3_Car": "Engine_I6_Sport",
+                "4_Car": "Engine_V8"}
+
+
+def audio(name):
+    v = "Audio/" + ENGINE_VOICE[name]
+    return {"engineStartClip": f"{v}/Start", "engineClipIdle": f"{v}/Idle", "engineClipLow": f"{v}/LowOn",
+            "engineClipMed": f"{v}/MediumOn", "engineClipHigh": f"{v}/HighOn", "engineClipLowOff": f"{v}/LowOff",
+            "engineClipMedOff": f"{v}/MediumOff", "engineClipHighOff": f"{v}/HighOff"}
 
 
 def player_template(name, p, drive, suspension, police_car=False):
@@ -265,7 +271,7 @@ def player_template(name, p, drive, suspension, police_car=False):
     size = [round(p["width"] - 0.04, 3), round(h - p["rideHeight"] - 0.25, 3), round(p["length"] - 0.05, 3)]
     center = [0, round(bottom + size[1] / 2, 3), 0]
     mass = drive.pop("_mass")
-    ctrl = {"type": "MainCarControllerVV3", **controller_refs(), **drive, **AUDIO}
+    ctrl = {"type": "MainCarControllerVV3", **controller_refs(), **drive, **audio(name)}
     wy = p["wheelCenterY"] + suspension["rest"]
     colliders = [wheel_collider((f"Wheel{k}", [x, wy, z]), p["wheelRadius"], suspension["mass"], suspension["travel"],
                                 suspension["spring"], suspension["damper"], suspension["target"])
