@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,9 @@ int main(int argc, char** argv) {
   if (cl->headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
   RegisterGameTypes();
-  World world;
+  // On the heap: in the browser main() returns into the page loop and its stack is reused.
+  auto worldOwner = std::make_unique<World>();
+  World& world = *worldOwner;
   world.Module<InputModule>().LoadMap((Resources::Root() / "Input" / "InputMap.json").string());
   world.Module<PhysicsWorld>();
   world.Module<AudioModule>();

@@ -1,7 +1,5 @@
 #include "platform/render/ForwardPipeline.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -9,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameTarget.h"
+#include "platform/render/GL.h"
 #include "platform/render/GpuMesh.h"
 #include "platform/render/GpuTexture.h"
 #include "platform/render/LensFlare.h"
