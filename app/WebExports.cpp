@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/scene/World.h"
 #include "scene/MainCar_SceneManager.h"
 #include "vehicle/MainCarControllerVV3.h"
@@ -42,5 +44,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE void citydrive_pref_set(const char* key, const c
 extern "C" EMSCRIPTEN_KEEPALIVE const char* citydrive_pref_get(const char* key) {
   static std::string out;
   out = platform::PlayerPrefs::GetString(key, "");
+  return out.c_str();
+}
+
+/// The centre of the UI widget named `name` as fractions of the screen from the top-left ("x,y"), or ""
+/// when no such widget is on screen; the browser test puts its fingers there.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* citydrive_widget_center(const char* name) {
+  static std::string out;
+  out.clear();
+  World* world = World::Active();
+  if (!world || platform::Screen::width() <= 0 || platform::Screen::height() <= 0) return out.c_str();
+  for (platform::RectTransform* r : world->FindObjectsOfType<platform::RectTransform>()) {
+    if (r->gameObject().name != name || !r->gameObject().activeInHierarchy()) continue;
+    const platform::Vec2 c = r->screenRect().center();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f,%.4f", c.x / platform::Screen::width(),
+                  1.0f - c.y / platform::Screen::height());
+    out = buf;
+    break;
+  }
   return out.c_str();
 }

@@ -8,7 +8,7 @@
   const loading = document.getElementById('loading');
   const params = new URLSearchParams(location.search);
   const args = [];
-  for (const key of ['scene', 'controller', 'mobile', 'hud', 'seed'])
+  for (const key of ['scene', 'controller', 'mobile', 'hud', 'seed', 'input'])
     if (params.has(key)) args.push('--' + key, params.get(key));
 
   // SDL keeps the preference file under /libsdl; it lives in IndexedDB so it survives a reload.

@@ -76,7 +76,7 @@ async function fps(page, seconds) {
 
 try {
   // ---- drive with two fingers
-  const { page, state, loadMs } = await openGame(process.env.CITYDRIVE_WEB_QUERY || '?scene=TestTrack');
+  const { page, state, loadMs } = await openGame(process.env.CITYDRIVE_WEB_QUERY || '?scene=GameScene&controller=Mobile&mobile=TouchScreen');
   await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._citydrive_state())).car !== '',
                              { timeout: 60000 });
   console.log(`page loaded and first frame in ${loadMs} ms`);
@@ -91,7 +91,7 @@ try {
     return { x: x * innerWidth, y: y * innerHeight };
   }, name, fx, fy);
   const gas = await rect(process.env.CITYDRIVE_WEB_GAS || 'Gas', 0.9, 0.78);
-  const steer = await rect(process.env.CITYDRIVE_WEB_STEER || 'Right', 0.22, 0.78);
+  const steer = await rect(process.env.CITYDRIVE_WEB_STEER || 'Steer Right', 0.22, 0.78);
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   const fingers = [{ x: gas.x, y: gas.y, id: 1 }, { x: steer.x, y: steer.y, id: 2 }];
   await touch('touchStart', fingers);
