@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ struct CommandLine {
   std::string drive;       // scripted drive: built-in name or script file
   std::string car;         // vehicle template for a scripted drive
   std::string csv;         // trace file of a scripted drive
-  unsigned seed = 1;       // random seed, so runs repeat
+  std::string prefs;       // preference file; empty: the user data folder
+  std::uint32_t seed = 1;  // random seed, so runs repeat
   std::string input;       // scripted input: built-in name or script file
   std::string controller;  // controller type for the run (Keyboard, Mobile, XBox360One, ...)
   std::string mobile;      // touch steering method (TouchScreen, Gyro, SteeringWheel, Joystick)

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -5,6 +6,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/EscapeQuits.h"
 #include "app/GameTypes.h"
 #include "app/InputPlayback.h"
 #include "app/ScriptedDrive.h"
@@ -14,6 +16,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Application.h"
 #include "platform/render/DemoScene.h"
 #include "platform/render/RenderModule.h"
@@ -31,6 +34,23 @@ constexpr const char* kFirstScene = "LaunchScene";
 constexpr const char* kDriveScene = "TestTrack";  // played until the menu scene exists
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
+/// A loaded scene is swapped in at the end of a frame, and its player car announces itself at the end
+/// of its first frame, after which the camera rig takes it on. These frames run before the ones asked
+/// for, so every run (even --frames 0) works on, and every screenshot shows, the scene as a player
+/// first sees it.
+void SettleScene(World& world) {
+  constexpr int kMaxSettleFrames = 10;
+  auto settled = [&world] {
+    const auto* manager = world.FindObjectOfType<MainCar_SceneManager>();
+    if (!manager) return true;  // nothing to wait for
+    const MainCar_Camera* rig = manager->activePlayerCamera.get();
+    return manager->activePlayerVehicle && (!rig || rig->playerCar);
+  };
+  world.Frame(kHeadlessFrameTime);
+  for (int i = 0; i < kMaxSettleFrames && !settled(); ++i) world.Frame(kHeadlessFrameTime);
+  world.Frame(kHeadlessFrameTime);  // the rig's first placement behind its new target
+}
+
 /// The scene asked for, or the first scene; until the menu scene exists the test track, and with
 /// neither on disk the lit demo scene.
 bool LoadStartScene(World& world, const CommandLine& cl) {
@@ -42,10 +62,9 @@ bool LoadStartScene(World& world, const CommandLine& cl) {
     world.activeSceneName = "Demo";
     return true;
   }
-  if (auto loaded = SceneLoader::LoadScene(world, name); !loaded) {
-    std::fprintf(stderr, "citydrive: %s\n", loaded.error.c_str());
-    return false;
-  }
+  // The loader has logged why it refused the scene.
+  if (!SceneLoader::LoadScene(world, name)) return false;
+  SettleScene(world);
   return true;
 }
 
@@ -53,10 +72,9 @@ bool LoadStartScene(World& world, const CommandLine& cl) {
 int WriteCameraShots(World& world, RenderModule& render, const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  world.Frame(kHeadlessFrameTime);  // a loaded scene is swapped in at the end of a frame
   auto* rig = world.FindObjectOfType<MainCar_Camera>();
   if (!rig) {
-    std::fprintf(stderr, "citydrive: the scene has no MainCar_Camera to take shots with\n");
+    Log::Error("The scene has no MainCar_Camera to take shots with.");
     return 1;
   }
   if (MainCar_Settings* settings = MainCar_Settings::Instance())
@@ -85,6 +103,63 @@ int WriteCameraShots(World& world, RenderModule& render, const std::string& dir)
   return 0;
 }
 
+/// Headless: the frames asked for, stopped early by Ctrl+C or SIGTERM; prints the summary.
+int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, InputPlayback& playback) {
+  if (!cl.shotsDir.empty()) return WriteCameraShots(world, render, cl.shotsDir);
+  playback.Start(world, cl.hud);
+  const int frames = cl.frames >= 0 ? cl.frames : 300;
+  const float simulatedStart = Time::time();
+  const auto wallStart = std::chrono::steady_clock::now();
+  int run = 0;
+  for (; run < frames && !Application::quitRequested(); ++run) {
+    playback.BeforeFrame(world, static_cast<float>(run) * kHeadlessFrameTime);
+    world.Frame(kHeadlessFrameTime);
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  if (!cl.screenshot.empty() && !render.Screenshot(cl.screenshot)) return 1;
+  const float simulated = Time::time() - simulatedStart;
+  std::printf("scene: %s\nframes: %d\nsimulated_s: %.2f\nobjects: %zu\ndraw_calls: %d\n", world.activeSceneName.c_str(),
+              run, simulated, world.objectCount(), static_cast<int>(render.stats().drawCalls));
+  // Simulated seconds per wall-clock second of the frames above.
+  if (wall > 0.0) std::printf("realtime_factor: %.1f\n", simulated / wall);
+  if (auto* manager = world.FindObjectOfType<MainCar_SceneManager>())
+    if (const MainCarControllerVV3* car = manager->activePlayerVehicle.get())
+      std::printf("player_vehicle: %s\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->engineRPM);
+  if (!cl.screenshot.empty()) std::printf("screenshot: %s\n", cl.screenshot.c_str());
+  playback.WriteSummary(stdout, world);
+  return 0;
+}
+
+/// The game proper: everything in `world`, which goes before the preference store is closed.
+int RunGame(const CommandLine& cl) {
+  RegisterGameTypes();
+  World world;
+  // Without its map the game cannot be driven; the module has logged what is wrong with it.
+  if (!world.Module<InputModule>().LoadMap((Resources::Root() / "Input" / "InputMap.json").string())) return 1;
+  world.Module<EscapeQuits>();
+  world.Module<PhysicsWorld>();
+  world.Module<AudioModule>();
+  RenderOptions options;
+  options.window.width = cl.width;
+  options.window.height = cl.height;
+  options.window.hidden = cl.headless;
+  options.vsync = !cl.headless;
+  options.drawEveryFrame = !cl.headless;  // headless draws only the frames it writes out
+  RenderModule& render = RenderModule::Open(world, options);
+  if (!render.ok()) return 1;  // the module has logged why
+  InputPlayback playback;
+  if (std::string inputError; !playback.Prepare(cl, inputError)) {
+    Log::Error(inputError);
+    return 2;
+  }
+  if (!LoadStartScene(world, cl)) return 1;
+  if (!cl.headless) {
+    Application::Run(world);
+    return 0;
+  }
+  return RunHeadless(world, render, cl, playback);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,46 +180,10 @@ int main(int argc, char** argv) {
   }
   // Headless runs render offscreen with the same renderer (Mesa works without a display).
   if (cl->headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-
-  RegisterGameTypes();
-  World world;
-  world.Module<InputModule>().LoadMap((Resources::Root() / "Input" / "InputMap.json").string());
-  world.Module<PhysicsWorld>();
-  world.Module<AudioModule>();
-  RenderOptions options;
-  options.window.width = cl->width;
-  options.window.height = cl->height;
-  options.window.hidden = cl->headless;
-  options.vsync = !cl->headless;
-  options.overlayVisible = !cl->headless;
-  RenderModule& render = RenderModule::Open(world, options);
-  if (!render.ok()) {
-    std::fprintf(stderr, "citydrive: no window: %s\n", render.error().c_str());
-    return 1;
-  }
-  InputPlayback playback;
-  if (std::string inputError; !playback.Prepare(*cl, inputError)) {
-    std::fprintf(stderr, "citydrive: %s\n", inputError.c_str());
-    return 2;
-  }
-  if (!LoadStartScene(world, *cl)) return 1;
-
-  if (!cl->headless) return Application::Run(world);
-  if (!cl->shotsDir.empty()) return WriteCameraShots(world, render, cl->shotsDir);
-
-  const int frames = cl->frames >= 0 ? cl->frames : 300;
-  for (int i = 0; i < std::max(frames, 1); ++i) {
-    if (i == 1) playback.Start(world, cl->hud);  // the loaded scene is in after the first frame
-    playback.BeforeFrame(world, static_cast<float>(i) * kHeadlessFrameTime);
-    world.Frame(kHeadlessFrameTime);
-  }
-  if (!cl->screenshot.empty() && !render.Screenshot(cl->screenshot)) return 1;
-  std::printf("scene: %s\nframes: %d\nsimulated_s: %.2f\nobjects: %zu\ndraw_calls: %d\n", world.activeSceneName.c_str(),
-              frames, Time::time(), world.objectCount(), static_cast<int>(render.stats().drawCalls));
-  if (auto* manager = world.FindObjectOfType<MainCar_SceneManager>())
-    if (const MainCarControllerVV3* car = manager->activePlayerVehicle.get())
-      std::printf("player_vehicle: %s\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->engineRPM);
-  if (!cl->screenshot.empty()) std::printf("screenshot: %s\n", cl->screenshot.c_str());
-  playback.WriteSummary(stdout, world);
-  return 0;
+  Application::QuitOnSignals();
+  // The store is open before any scene asks for it and closed (flushed) after the world is gone.
+  PlayerPrefs::Open(cl->prefs.empty() ? PreferenceStore::DefaultPath() : cl->prefs);
+  const int code = RunGame(*cl);
+  PlayerPrefs::Close();
+  return code;
 }

@@ -347,6 +347,8 @@ class MainCarControllerVV3 : public MainCar_Core {
   void ResetCar();
   // The ratio of currentGear, 0 when the table has no such gear.
   float CurrentGearRatio() const;
+  // The stability control brakes this wheel itself this step (its axle is the one it acts on).
+  bool StabilityBrakes(const Main_WheelCollider& wheel) const;
 
   // ---- lifecycle ----
   void Awake() override;
@@ -355,12 +357,16 @@ class MainCarControllerVV3 : public MainCar_Core {
   void OnDestroy() override;
   void Update() override;
   void FixedUpdate() override;
+  // Hard collisions: raises OnMainCarPlayerCollision for the active player vehicle (the camera shakes
+  // on it); the body damage of the same collision belongs to the damage model.
+  void OnCollisionEnter(const platform::Collision& collision) override;
 
  private:
   // Reads the discrete commands (lights, engine, indicators, neutral, manual shifts) of the device family.
   void GetExternalInputs();
-  // Timed gear change; gear -1 is reverse.
-  platform::Routine ChangeGear(int gear);
+  // Timed gear change; gear -1 is reverse. Any other gear selects forward, unless keepDirection (the
+  // automatic shifts) keeps a reverse engaged while the change ran.
+  platform::Routine ChangeGear(int gear, bool keepDirection = false);
   platform::Routine StartEngineDelayed();
   platform::Routine AnnounceSpawn();
   // Sum of the physics rpm of the driven wheels.

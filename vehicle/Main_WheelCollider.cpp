@@ -381,15 +381,17 @@ bool Main_WheelCollider::isSkidding() const {
 void Main_WheelCollider::StabilityBraking() {
   MainCarControllerVV3& vehicle = *carController;
   if (!vehicle.isActiveAndEnabled() || !vehicle.ESP || vehicle.handbrakeInput >= 0.5f) return;
-  // Each wheel carries out its own share of the stability control's single-wheel braking.
+  // Each wheel carries out its own share of the stability control's single-wheel braking, never less
+  // than the driver's pedal asks of it.
   const float b = vehicle.brakeTorque * vehicle.ESPStrength;
+  const float pedal = canBrake ? vehicle.brakeInput * vehicle.brakeTorque * brakingMultiplier : 0.0f;
   if (vehicle.underSteering) {
-    if (IsFrontLeft()) ApplyBrakeTorque(b * std::max(0.0f, -vehicle.rearSlip));
-    if (IsFrontRight()) ApplyBrakeTorque(b * std::max(0.0f, vehicle.rearSlip));
+    if (IsFrontLeft()) ApplyBrakeTorque(std::max(pedal, b * std::max(0.0f, -vehicle.rearSlip)));
+    if (IsFrontRight()) ApplyBrakeTorque(std::max(pedal, b * std::max(0.0f, vehicle.rearSlip)));
   }
   if (vehicle.overSteering) {
-    if (IsRearLeft()) ApplyBrakeTorque(b * std::max(0.0f, -vehicle.frontSlip));
-    if (IsRearRight()) ApplyBrakeTorque(b * std::max(0.0f, vehicle.frontSlip));
+    if (IsRearLeft()) ApplyBrakeTorque(std::max(pedal, b * std::max(0.0f, -vehicle.frontSlip)));
+    if (IsRearRight()) ApplyBrakeTorque(std::max(pedal, b * std::max(0.0f, vehicle.frontSlip)));
   }
 }
 
