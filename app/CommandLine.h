@@ -22,6 +22,7 @@ struct CommandLine {
   std::string controller;  // controller type for the run (Keyboard, Mobile, XBox360One, ...)
   std::string mobile;      // touch steering method (TouchScreen, Gyro, SteeringWheel, Joystick)
   bool hud = true;         // the HUD canvas is drawn
+  std::string prefs;       // preference file (tests and tools use their own); empty: the player's
   int width = 1280;
   int height = 720;
 

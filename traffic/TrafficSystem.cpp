@@ -61,11 +61,10 @@ TrafficSystem::TrafficSystem(const TrafficSystem& other)
 void TrafficSystem::LoadTemplates() {
   if (!iaCarTemplates.empty()) return;
   for (const std::string& path : IaCars) {
-    std::string error;
-    if (GameObject* t = Resources::LoadTemplate(world(), path, &error))
-      iaCarTemplates.emplace_back(t);
+    if (Result<GameObject*> t = Resources::LoadTemplate(world(), path))
+      iaCarTemplates.emplace_back(*t);
     else
-      Log::Error("Traffic System: the vehicle template \"" + path + "\" could not be loaded: " + error);
+      Log::Error("Traffic System: the vehicle template \"" + path + "\" could not be loaded: " + t.error().Text());
   }
 }
 

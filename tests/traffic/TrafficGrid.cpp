@@ -65,7 +65,7 @@ TrafficGrid BuildTrafficGrid(World& w, const TrafficGridOptions& o) {
   auto* mesh = ground->AddComponent<MeshCollider>();
   const float m = 200.0f;
   mesh->SetMesh({{-m, 0, -m}, {sx + m, 0, -m}, {sx + m, 0, sz + m}, {-m, 0, sz + m}}, {0, 2, 1, 0, 3, 2});
-  mesh->material = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Asphalt");
+  mesh->material = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Asphalt").ValueOr(nullptr);
 
   auto at = [&](int i, int j) { return Vec3(i * o.spacing, 0.0f, j * o.spacing); };
   for (int j = 0; j < o.junctionsZ; ++j)
@@ -108,7 +108,7 @@ std::vector<GameObject*> TrafficTemplates(World& w) {
   std::vector<GameObject*> out;
   for (const char* p :
        {"Traffic/TrafficCar_Sedan", "Traffic/TrafficCar_Taxi", "Traffic/TrafficCar_Van", "Traffic/TrafficCar_Hatch"})
-    if (GameObject* t = Resources::LoadTemplate(w, p)) out.push_back(t);
+    if (GameObject* t = Resources::LoadTemplate(w, p).ValueOr(nullptr)) out.push_back(t);
   return out;
 }
 

@@ -75,7 +75,7 @@ TrafficSystem& TrafficWorld::System(const char* templatePath) {
   GameObject* o = world.CreateObject("Traffic System");
   o->SetActive(false);  // started by the test, not by the first frame
   system = o->AddComponent<TrafficSystem>();
-  if (templatePath) system->iaCarTemplates.emplace_back(Resources::LoadTemplate(world, templatePath));
+  if (templatePath) system->iaCarTemplates.emplace_back(Resources::LoadTemplate(world, templatePath).ValueOr(nullptr));
   return *system;
 }
 
@@ -87,7 +87,7 @@ void TrafficWorld::Build(int hand) {
 
 TrafficCar& TrafficWorld::Car(BramletWaypointsContainer& road, int side, int node, float along,
                               const char* templatePath) {
-  GameObject* tmpl = Resources::LoadTemplate(world, templatePath);
+  GameObject* tmpl = Resources::LoadTemplate(world, templatePath).ValueOr(nullptr);
   EXPECT_NE(tmpl, nullptr) << templatePath;
   GameObject* car = world.Instantiate(*tmpl, road.AvanceNode(side, node, along) + Vec3(0.0f, 0.1f, 0.0f),
                                       road.NodeRotation(side, node));
