@@ -65,6 +65,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       if (!value(cl.car)) return std::nullopt;
     } else if (a == "--csv") {
       if (!value(cl.csv)) return std::nullopt;
+    } else if (a == "--audio-out") {
+      if (!value(cl.audioOut)) return std::nullopt;
     } else if (a == "--prefs") {
       if (!value(cl.prefs)) return std::nullopt;
     } else if (a == "--input") {
@@ -113,6 +115,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   }
   if ((!cl.car.empty() || !cl.csv.empty()) && cl.drive.empty()) {
     error = "--car and --csv belong to a scripted drive (--drive SCRIPT)";
+    return std::nullopt;
+  }
+  if (!cl.audioOut.empty() && !cl.headless && cl.drive.empty()) {
+    error = "--audio-out records a headless run (--headless)";
     return std::nullopt;
   }
   return cl;

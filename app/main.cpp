@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AudioCapture.h"
 #include "app/CommandLine.h"
 #include "app/EscapeQuits.h"
 #include "app/GameTypes.h"
@@ -17,6 +18,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/audio/AudioRecorder.h"
 #include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -174,6 +176,7 @@ int RunGame(const CommandLine& cl) {
   world.Module<EscapeQuits>();
   world.Module<PhysicsWorld>();
   world.Module<AudioModule>();
+  AudioRecorder* recorder = cl.headless ? StartAudioCapture(world, cl.audioOut) : nullptr;
   RenderOptions options;
   options.window.width = cl.width;
   options.window.height = cl.height;
@@ -195,7 +198,9 @@ int RunGame(const CommandLine& cl) {
     Application::Run(world);
     return 0;
   }
-  return RunHeadless(world, render, cl, playback, loadMs);
+  const int code = RunHeadless(world, render, cl, playback, loadMs);
+  if (!FinishAudioCapture(recorder, cl.audioOut)) return 1;
+  return code;
 }
 
 }  // namespace
