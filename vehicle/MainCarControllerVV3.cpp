@@ -11,8 +11,10 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
 #include "vehicle/MainCar.h"
+#include "vehicle/MainCar_Damage.h"
 #include "vehicle/MainCar_InputManager.h"
 #include "vehicle/MainCar_Settings.h"
+#include "vehicle/MainCar_VehicleAudio.h"
 #include "vehicle/Main_WheelCollider.h"
 
 using namespace platform;
@@ -120,12 +122,6 @@ void MainCarControllerVV3::OnDestroy() {
   OnMainCarPlayerDestroyed.Invoke(this);
   // Any followed vehicle may carry the rig (hood and wheel views ride inside it), parked ones too.
   if (detachCameraRigHook) detachCameraRigHook(*this);
-}
-
-void MainCarControllerVV3::OnCollisionEnter(const Collision& collision) {
-  if (collision.contacts.empty() || Magnitude(collision.relativeVelocity) < minimumCollisionForce) return;
-  if (!OnMainCarPlayerCollision.Empty() && MainCar::activePlayerVehicle().get() == this)
-    OnMainCarPlayerCollision.Invoke(this, collision);
 }
 
 Routine MainCarControllerVV3::AnnounceSpawn() {
@@ -420,13 +416,16 @@ void MainCarControllerVV3::Turbo() {
                                 settings.turboClip.asset, true, true, false);
     NewHighPassFilter(turboSound.get(), 10000.0f, 10);
   }
+  if (!blowSound)
+    blowSound = NewAudioSource(settings.audioMixer.asset, gameObject(), "NOS Blow", 1.0f, 10.0f, 1.0f, nullptr, false,
+                               false, false);
   const float dt = Time::fixedDeltaTime();
   const float rpmShare = maxEngineRPM > 0.0f ? engineRPM / maxEngineRPM : 0.0f;
   const float target = Clamp(30.0f * std::pow(throttleInput, 10.0f) + 30.0f * std::pow(rpmShare, 10.0f), 0.0f, 30.0f);
   turboBoost += (target - turboBoost) * Clamp01(10.0f * dt);
 
   AudioSource& turbo = *turboSound;
-  // The pressure is falling from high: blow it off (the blow-off source comes with the vehicle's sounds).
+  // The pressure is falling from high: blow it off.
   if (turboBoost >= 25.0f && turboBoost < 30.0f * turbo.volume && blowSound && !blowSound->isPlaying())
     PlayRandomClip(*blowSound, settings.blowoutClip);
   const float follow = Clamp01(5.0f * dt);
@@ -646,12 +645,16 @@ void MainCarControllerVV3::CheckBehavior() { MainCar_Core::SetBehavior(*this); }
 
 // ---- hooks of the vehicle audio and damage (filled by those parts) ----
 
-void MainCarControllerVV3::CreateAudios() {}
-void MainCarControllerVV3::EngineSounds() {}
-void MainCarControllerVV3::Audio() {}
-void MainCarControllerVV3::ReversingSound() {}
-void MainCarControllerVV3::InitDamage() {}
-void MainCarControllerVV3::Repair() {}
+void MainCarControllerVV3::CreateAudios() { MainCar_VehicleAudio::CreateAudios(*this); }
+void MainCarControllerVV3::EngineSounds() { MainCar_VehicleAudio::EngineSounds(*this); }
+void MainCarControllerVV3::Audio() { MainCar_VehicleAudio::Audio(*this); }
+void MainCarControllerVV3::ReversingSound() { MainCar_VehicleAudio::ReversingSound(*this); }
+void MainCarControllerVV3::InitDamage() { MainCar_Damage::InitDamage(*this); }
+void MainCarControllerVV3::Repair() { MainCar_Damage::Repair(*this); }
+// The damage model's handler also raises OnMainCarPlayerCollision for the active player vehicle.
+void MainCarControllerVV3::OnCollisionEnter(const Collision& collision) {
+  MainCar_Damage::OnCollision(*this, collision);
+}
 
 // ---- steering and driving assists ----
 

@@ -358,7 +358,7 @@ class MainCarControllerVV3 : public MainCar_Core {
   void Update() override;
   void FixedUpdate() override;
   // Hard collisions: raises OnMainCarPlayerCollision for the active player vehicle (the camera shakes
-  // on it); the body damage of the same collision belongs to the damage model.
+  // on it), then dents, sparks and the crash sound (MainCar_Damage).
   void OnCollisionEnter(const platform::Collision& collision) override;
 
  private:
@@ -375,8 +375,7 @@ class MainCarControllerVV3 : public MainCar_Core {
   static void PlayRandomClip(platform::AudioSource& source,
                              const std::vector<platform::AssetRef<platform::AudioClip>>& clips);
 
-  // Hooks of the vehicle audio (creation of the looping sources and their mixing) and damage; each body
-  // is empty until that part fills it.
+  // Steps of the vehicle audio (MainCar_VehicleAudio) and damage (MainCar_Damage).
   void CreateAudios();
   void EngineSounds();
   void Audio();

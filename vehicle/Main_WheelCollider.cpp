@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/Resources.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -12,6 +13,7 @@
 #include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_GroundMaterials.h"
 #include "vehicle/MainCar_Settings.h"
+#include "vehicle/Main_SkidmarksManager.h"
 
 using namespace platform;
 
@@ -457,5 +459,26 @@ void Main_WheelCollider::Particles() {
 
 // ---- hooks filled by the skid marks ----
 
-void Main_WheelCollider::FindSkidmarksManager() {}
-void Main_WheelCollider::AddSkidMark() {}
+void Main_WheelCollider::FindSkidmarksManager() {
+  skidmarksManager = world().FindObjectOfType<Main_SkidmarksManager>();
+  if (skidmarksManager) return;
+  const std::string& path = MainCarSettings().skidmarksManager;
+  GameObject* source = path.empty() ? nullptr : Resources::LoadTemplate(world(), path).ValueOr(nullptr);
+  if (!source) return;  // no template: this wheel leaves no marks
+  GameObject* manager = world().Instantiate(*source, Vec3(0.0f), IdentityQuat());
+  skidmarksManager = manager->GetComponent<Main_SkidmarksManager>();
+  if (!skidmarksManager) Log::Warning("skid-mark manager template \"" + path + "\" has no Main_SkidmarksManager");
+}
+
+void Main_WheelCollider::AddSkidMark() {
+  Main_SkidmarksManager* manager = skidmarksManager.get();
+  MainCar_GroundMaterials* table = MainCarGroundMaterials();
+  if (!manager || !table || !rigid) {
+    lastSkidmark = -1;
+    return;
+  }
+  // Placed ahead by two steps of the body's motion: the mark is drawn after the body has moved on.
+  const float slip = table->frictions[static_cast<size_t>(groundIndex)].slip;
+  lastSkidmark = manager->AddSkidMark(wheelHit.point + rigid->velocity() * (2.0f * Time::fixedDeltaTime()),
+                                      wheelHit.normal, totalSlip - slip, lastSkidmark, groundIndex);
+}

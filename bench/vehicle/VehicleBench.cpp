@@ -62,9 +62,9 @@ class Drive {
     auto* mesh = ground->AddComponent<MeshCollider>();
     mesh->SetMesh({{-200, 0, -800}, {200, 0, -800}, {200, 0, 5500}, {-200, 0, 5500}}, {0, 2, 1, 0, 3, 2});
     // The shipped settings, presets and ground table, as the game drives.
-    mesh->material = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Asphalt");
+    mesh->material = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Asphalt").ValueOr(nullptr);
 
-    GameObject* tpl = Resources::LoadTemplate(*world_, "0_Car");
+    GameObject* tpl = Resources::LoadTemplate(*world_, "0_Car").ValueOr(nullptr);
     const MainCarControllerVV3* vehicle = tpl ? tpl->GetComponent<MainCarControllerVV3>() : nullptr;
     // Every car reads the one shared input record, so all drive alike; the first is the player.
     for (int i = 0; i < cars; ++i) {

@@ -43,7 +43,7 @@ bool Finite(float v) { return std::isfinite(v); }
 bool Finite(const Vec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
 
 std::string Describe(const WheelFrictionCurve& c) {
-  return "(" + std::to_string(c.extremumSlip) + ", " + std::to_string(c.extremumValue) + ", " +
+  return std::string("(").append(std::to_string(c.extremumSlip)) + ", " + std::to_string(c.extremumValue) + ", " +
          std::to_string(c.asymptoteSlip) + ", " + std::to_string(c.asymptoteValue) + ", " +
          std::to_string(c.stiffness) + ")";
 }

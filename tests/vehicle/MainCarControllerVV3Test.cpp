@@ -124,7 +124,7 @@ TEST_F(VehicleController, ShippedVehicleTemplatesLoadWireThemselvesAndDrive) {
   ASSERT_FALSE(demo->vehicles.empty());
   float x = 0.0f;
   for (const std::string& path : demo->vehicles) {
-    GameObject* tmpl = Resources::LoadTemplate(world, path);
+    GameObject* tmpl = Resources::LoadTemplate(world, path).ValueOr(nullptr);
     ASSERT_NE(tmpl, nullptr) << path;
     GameObject* first = world.Instantiate(*tmpl, Vec3(x, 1, 0), IdentityQuat());
     GameObject* second = world.Instantiate(*tmpl, Vec3(x + 6, 1, 0), IdentityQuat());
