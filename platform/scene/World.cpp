@@ -446,7 +446,14 @@ RoutineId World::StartRoutine(Component& owner, Routine routine) {
   }
   Routine::Handle h = routine.release();
   if (!h) return 0;
-  auto rec = std::make_unique<RoutineRecord>();
+  std::unique_ptr<RoutineRecord> rec;
+  if (spareRecords_.empty()) {
+    rec = std::make_unique<RoutineRecord>();
+  } else {
+    rec = std::move(spareRecords_.back());
+    spareRecords_.pop_back();
+    *rec = RoutineRecord{};
+  }
   rec->id = ++nextRoutineId_;
   rec->owner = &owner;
   rec->top = h;
@@ -482,11 +489,19 @@ void World::StopRoutines(const void* owner) {
 }
 
 void World::SweepRoutines() {
-  std::erase_if(routines_, [&](std::unique_ptr<RoutineRecord>& r) {
-    if (!r->done || r.get() == running_) return false;
+  size_t kept = 0;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    std::unique_ptr<RoutineRecord>& r = routines_[i];
+    if (!r->done || r.get() == running_) {
+      if (kept != i) routines_[kept] = std::move(r);
+      ++kept;
+      continue;
+    }
     if (r->top) r->top.destroy();
-    return true;
-  });
+    r->predicate = nullptr;
+    spareRecords_.push_back(std::move(r));
+  }
+  routines_.resize(kept);
 }
 
 void World::ResumeRoutines(WaitKind kind) {

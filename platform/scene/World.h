@@ -177,6 +177,7 @@ class World {
   std::vector<std::function<void()>> posted_;
 
   std::vector<std::unique_ptr<RoutineRecord>> routines_;
+  std::vector<std::unique_ptr<RoutineRecord>> spareRecords_;  // finished ones, reused by the next start
   RoutineRecord* running_ = nullptr;
   int routineDepth_ = 0;
   RoutineId nextRoutineId_ = 0;
