@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/core/Result.h"
 #include "platform/core/Time.h"
 
 namespace platform {
@@ -19,12 +20,6 @@ World* g_active = nullptr;
 double Now() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::string PathOf(const GameObject& go) {
-  std::string path = go.name;
-  for (const Transform* t = go.transform().parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
-  return path;
 }
 
 void CollectPreOrder(const GameObject& go, std::vector<const GameObject*>& out) {
@@ -137,8 +132,8 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
       if (comp->destroying_) continue;
       std::unique_ptr<Component> copy = comp->Clone();
       if (!copy) {
-        Log::Error(std::string("Instantiate: component ") + comp->typeName() + " on '" + PathOf(*sources[i]) +
-                   "' cannot be copied; the clone goes without it.");
+        Log::Error("Instantiate: " + On(comp->typeName(), sources[i]->path()) +
+                   "the component cannot be copied; the clone goes without it.");
         continue;
       }
       copy->owner_ = clones[i];
