@@ -41,7 +41,7 @@ class TreeCloneContext final : public CloneContext {
 
 World::World() : previousActive_(g_active) {
   g_active = this;
-  Time::Reset();  // each world starts its own clock
+  Time::Bind(&time_);  // each world runs its own clock
 }
 
 World::~World() {
@@ -53,7 +53,10 @@ World::~World() {
     if (r->top) r->top.destroy();
   routines_.clear();
   modules_.clear();
-  if (g_active == this) g_active = previousActive_;
+  if (g_active == this) {
+    g_active = previousActive_;
+    Time::Bind(g_active ? &g_active->time_ : nullptr);
+  }
 }
 
 World* World::Active() { return g_active; }
@@ -568,7 +571,7 @@ void World::PostFromAnyThread(std::function<void()> fn) {
 
 void World::Frame(float deltaTime) {
   const double frameStart = Now();
-  Time::State& ts = Time::S();
+  Time::State& ts = time_;  // this world's clock (bound while it is the active one)
   deltaTime = std::max(0.0f, deltaTime);
   ts.unscaledDeltaTime = deltaTime;
   ts.deltaTime = deltaTime * ts.timeScale;
