@@ -27,9 +27,15 @@ const char* CommandLine::Usage() {
          "  --drive SCRIPT        headless tuning run: a built-in script name or a script file\n"
          "  --car NAME            vehicle template of the drive: resource name or file (0_Car, 0_Car.json)\n"
          "  --csv FILE            write the drive's per-step trace as CSV\n"
+         "  --audio-out FILE      headless: write what the listener hears as a WAV file\n"
          "  --prefs FILE          keep preferences in FILE instead of the user data folder\n"
          "  --seed N              random seed, 0 to 4294967295 (default 1), so runs repeat\n"
          "  --size WxH            window or offscreen frame size in points, 16 to 8192 (default 1280x720)\n"
+         "  --input SCRIPT        scripted input: touch-gas, wheel-left, joystick-right, tilt-right, pick-car-2\n"
+         "                        or a JSON file of timed input\n"
+         "  --controller TYPE     controller type: Keyboard, Mobile, XBox360One, LogitechSteeringWheel, Custom\n"
+         "  --mobile METHOD       touch steering with Mobile: TouchScreen, Gyro, SteeringWheel, Joystick\n"
+         "  --hud on|off          draw the driving HUD (default on)\n"
          "  --help, -h            this list\n";
 }
 
@@ -63,8 +69,23 @@ platform::Result<CommandLine> CommandLine::Parse(const std::vector<std::string>&
       if (!value(cl.car)) return Refused(error);
     } else if (a == "--csv") {
       if (!value(cl.csv)) return Refused(error);
+    } else if (a == "--audio-out") {
+      if (!value(cl.audioOut)) return Refused(error);
     } else if (a == "--prefs") {
       if (!value(cl.prefs)) return Refused(error);
+    } else if (a == "--input") {
+      if (!value(cl.input)) return Refused(error);
+    } else if (a == "--controller") {
+      if (!value(cl.controller)) return Refused(error);
+    } else if (a == "--mobile") {
+      if (!value(cl.mobile)) return Refused(error);
+    } else if (a == "--hud") {
+      if (!value(v)) return Refused(error);
+      if (v != "on" && v != "off") {
+        error = "--hud wants on or off, got '" + v + "'";
+        return Refused(error);
+      }
+      cl.hud = v == "on";
     } else if (a == "--frames") {
       std::int64_t n = 0;
       if (!value(v)) return Refused(error);
@@ -98,6 +119,10 @@ platform::Result<CommandLine> CommandLine::Parse(const std::vector<std::string>&
   }
   if ((!cl.car.empty() || !cl.csv.empty()) && cl.drive.empty()) {
     error = "--car and --csv belong to a scripted drive (--drive SCRIPT)";
+    return Refused(error);
+  }
+  if (!cl.audioOut.empty() && !cl.headless && cl.drive.empty()) {
+    error = "--audio-out records a headless run (--headless)";
     return Refused(error);
   }
   return cl;

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/AudioCapture.h"
 #include "app/CommandLine.h"
 #include "app/DriveScript.h"
 #include "app/DriveSummary.h"
 #include "app/GameTypes.h"
 #include "platform/assets/Resources.h"
+#include "platform/audio/AudioRecorder.h"
 #include "platform/core/Log.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterial.h"
@@ -112,10 +114,11 @@ int PhaseLabelled(const DriveScript& s, const char* label) {
 
 }  // namespace
 
-Result<DriveSummary> RunDrive(const DriveScript& script, const std::string& carPath) {
+Result<DriveSummary> RunDrive(const DriveScript& script, const std::string& carPath, const std::string& audioOut) {
   RegisterGameTypes();
   World world;
   world.Module<PhysicsWorld>();
+  AudioRecorder* recorder = StartAudioCapture(world, audioOut);
   MainCar_Settings* settings = MainCar_Settings::Instance();
   if (!settings) return Error{"", "", "", "the vehicle settings asset could not be loaded"};
   // The script is the outside writer of the shared input record.
@@ -149,12 +152,15 @@ Result<DriveSummary> RunDrive(const DriveScript& script, const std::string& carP
   }
   vehicle->StartEngine(true);
   driver->car = vehicle;
+  if (recorder) AttachChaseListener(*car);
 
   // One physics step per frame so every step is sampled.
   const float dt = Time::fixedDeltaTime();
   const float limit = kSettleSeconds + script.totalMaxSeconds() + 1.0f;
   while (!driver->finished && Time::time() < limit) world.Frame(dt);
   settings->controllerType = oldController;
+  if (!FinishAudioCapture(recorder, audioOut))
+    return Error{audioOut, "", "", "the recorded sound could not be written"};
   return summary;
 }
 
@@ -178,7 +184,7 @@ int RunScriptedDrive(const CommandLine& cl) {
     return 2;
   }
   const std::string carPath = cl.car.empty() ? kDefaultDriveCar : CarResourcePath(cl.car);
-  auto result = RunDrive(*script, carPath);
+  auto result = RunDrive(*script, carPath, cl.audioOut);
   if (!result) return 1;  // logged where it went wrong
   const DriveSummary& summary = *result;
   if (!cl.csv.empty()) {

@@ -10,8 +10,10 @@
 struct CommandLine;
 
 /// Drives `carPath` through the script on a fresh world, or says why the car or the settings cannot be
-/// loaded (the loaders have logged it too).
-platform::Result<DriveSummary> RunDrive(const DriveScript& script, const std::string& carPath);
+/// loaded (the loaders have logged it too). With `audioOut`, what a listener riding behind the car
+/// hears is written there as a WAV.
+platform::Result<DriveSummary> RunDrive(const DriveScript& script, const std::string& carPath,
+                                        const std::string& audioOut = {});
 
 /// `citydrive --headless --drive SCRIPT [--car PATH] [--csv FILE]`: spawns a vehicle template on a
 /// flat asphalt ground and drives it through the same input record a player fills, then prints the

@@ -3,16 +3,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/AudioCapture.h"
 #include "app/CommandLine.h"
 #include "app/EscapeQuits.h"
 #include "app/GameTypes.h"
+#include "app/InputPlayback.h"
 #include "app/ScriptedDrive.h"
 #include "camera/MainCar_Camera.h"
+#include "city/CityGenerator.h"
+#include "platform/assets/AsyncOperation.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/audio/AudioRecorder.h"
 #include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -21,6 +27,8 @@
 #include "platform/render/RenderModule.h"
 #include "platform/scene/Scene.h"
 #include "scene/MainCar_SceneManager.h"
+#include "shell/PageController.h"
+#include "shell/VehicleSelect.h"
 #include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_InputManager.h"
 #include "vehicle/MainCar_Settings.h"
@@ -102,14 +110,43 @@ int WriteCameraShots(World& world, RenderModule& render, const std::string& dir)
   return 0;
 }
 
+/// Runs frames while a menu's background scene load is in flight (at most 60 s of wall time); returns
+/// the frames it ran.
+int WaitForBackgroundLoad(World& world, InputPlayback& playback, int framesRun) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int waited = 0;
+  for (int i = framesRun;; ++i) {
+    const auto* pages = world.FindObjectOfType<PageController>();
+    const AsyncOperation* op = pages ? pages->loadInProgress() : nullptr;
+    if (!op || op->isDone() || std::chrono::steady_clock::now() > until) return waited;
+    ++waited;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the file is parsed on a worker thread
+    playback.BeforeFrame(world, static_cast<float>(i) * kHeadlessFrameTime);
+    world.Frame(kHeadlessFrameTime);
+  }
+}
+
 /// Headless: the frames asked for, stopped early by Ctrl+C or SIGTERM; prints the summary.
-int RunHeadless(World& world, RenderModule& render, const CommandLine& cl) {
+int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, InputPlayback& playback, float loadMs) {
   if (!cl.shotsDir.empty()) return WriteCameraShots(world, render, cl.shotsDir);
-  const int frames = cl.frames >= 0 ? cl.frames : 300;
+  playback.Start(world, cl.hud);
+  // Without --frames a scripted run lasts until its last event and two seconds more.
+  int frames = cl.frames >= 0 ? cl.frames : 300;
+  if (cl.frames < 0 && playback.lastEventTime() > 0.0f)
+    frames = std::max(frames, static_cast<int>((playback.lastEventTime() + 2.0f) / kHeadlessFrameTime));
   const float simulatedStart = Time::time();
   const auto wallStart = std::chrono::steady_clock::now();
   int run = 0;
-  for (; run < frames && !Application::quitRequested(); ++run) world.Frame(kHeadlessFrameTime);
+  for (; run < frames && !Application::quitRequested(); ++run) {
+    playback.BeforeFrame(world, static_cast<float>(run) * kHeadlessFrameTime);
+    world.Frame(kHeadlessFrameTime);
+  }
+  // A scene the run started loading in the background (the menu's Play) is waited for, then given
+  // half a second to spawn and register its car.
+  if (const int waited = WaitForBackgroundLoad(world, playback, run); waited > 0) {
+    world.RunFrames(30, kHeadlessFrameTime);
+    run += waited + 30;
+  }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   if (!cl.screenshot.empty() && !render.Screenshot(cl.screenshot)) return 1;
   const float simulated = Time::time() - simulatedStart;
@@ -117,11 +154,16 @@ int RunHeadless(World& world, RenderModule& render, const CommandLine& cl) {
               run, simulated, world.objectCount(), static_cast<int>(render.stats().drawCalls));
   // Simulated seconds per wall-clock second of the frames above.
   if (wall > 0.0) std::printf("realtime_factor: %.1f\n", simulated / wall);
+  std::printf("scene_load_ms: %.0f\n", loadMs);
+  if (const auto* city = world.FindObjectOfType<CityGenerator>())
+    std::printf("roads: %d\nlanes: %d\njunctions: %d\ntraffic_lights: %d\nbuildings: %d\ncity_generation_ms: %.0f\n",
+                city->roads, city->lanes, city->junctions, city->trafficLights, city->buildings, city->generationMs);
   if (auto* manager = world.FindObjectOfType<MainCar_SceneManager>())
     if (const MainCarControllerVV3* car = manager->activePlayerVehicle.get())
-      std::printf("player_vehicle: %s\nspeed_kmh: %.1f\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->speed,
-                  car->engineRPM);
+      std::printf("player_vehicle: %s\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->engineRPM);
+  if (const auto* showroom = world.FindObjectOfType<VehicleSelect>()) std::printf("showroom_car: %d\n", showroom->ID);
   if (!cl.screenshot.empty()) std::printf("screenshot: %s\n", cl.screenshot.c_str());
+  playback.WriteSummary(stdout, world);
   return 0;
 }
 
@@ -134,6 +176,7 @@ int RunGame(const CommandLine& cl) {
   world.Module<EscapeQuits>();
   world.Module<PhysicsWorld>();
   world.Module<AudioModule>();
+  AudioRecorder* recorder = cl.headless ? StartAudioCapture(world, cl.audioOut) : nullptr;
   RenderOptions options;
   options.window.width = cl.width;
   options.window.height = cl.height;
@@ -142,12 +185,22 @@ int RunGame(const CommandLine& cl) {
   options.drawEveryFrame = !cl.headless;  // headless draws only the frames it writes out
   RenderModule& render = RenderModule::Open(world, options);
   if (!render.ok()) return 1;  // the module has logged why
+  InputPlayback playback;
+  if (std::string inputError; !playback.Prepare(cl, inputError)) {
+    Log::Error(inputError);
+    return 2;
+  }
+  const auto loadStart = std::chrono::steady_clock::now();
   if (!LoadStartScene(world, cl)) return 1;
+  // Until the scene is in and its player car settled (LoadStartScene runs those first frames).
+  const float loadMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
   if (!cl.headless) {
     Application::Run(world);
     return 0;
   }
-  return RunHeadless(world, render, cl);
+  const int code = RunHeadless(world, render, cl, playback, loadMs);
+  if (!FinishAudioCapture(recorder, cl.audioOut)) return 1;
+  return code;
 }
 
 }  // namespace

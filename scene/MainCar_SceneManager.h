@@ -15,7 +15,6 @@ class MainCarControllerVV3;
 class MainCar_Camera;
 // seam: the recorder and replay component defines MainCar_Recorder; until it lands no recorder exists.
 class MainCar_Recorder;
-// seam: the dashboard defines MainCar_UIDashboardDisplay; until it lands the scene has no dashboard canvas.
 class MainCar_UIDashboardDisplay;
 
 // The one per-scene component that knows which vehicle the player drives. It keeps every live vehicle
@@ -60,6 +59,14 @@ class MainCar_SceneManager : public platform::Component {
   /// Points the vehicle facade `MainCar` at this manager's operations (register, record, camera,
   /// transport, behaviour and controller choice). Called once at start-up; safe to call again.
   static void ConnectFacade();
+
+  // The game shell sits above this library: it installs how a vehicle's stored customization is applied
+  // and how the customizer panel refreshes (either may stay empty).
+  struct CustomizationHooks {
+    void (*loadStats)(MainCarControllerVV3* vehicle) = nullptr;
+    void (*refreshPanel)() = nullptr;
+  };
+  static void SetCustomizationHooks(const CustomizationHooks& hooks);
 
   // ---- player vehicle ----
   // Makes `playerVehicle` the active one, hands it to the camera rig and, with loadCustomizationAtFirst,
@@ -122,6 +129,7 @@ class MainCar_SceneManager : public platform::Component {
   void OnCameraSpawned(platform::GameObject* rig);
 
   static platform::Ref<MainCar_SceneManager> instance;
+  static CustomizationHooks customization;
 
   // The world's input module and its "Cancel" button, resolved at creation so the frame step looks no name up.
   platform::InputModule* input_ = nullptr;

@@ -542,6 +542,11 @@ void InputModule::UpdateStandInTilt(float dt) {
   float target = 0.0f;
   if (GetKey(standInTiltLeft)) target -= standInMaxTilt;
   if (GetKey(standInTiltRight)) target += standInMaxTilt;
+  // A gamepad's left stick tilts it too, in proportion, when no key does.
+  if (target == 0.0f && !pads_.empty()) {
+    const float x = pads_.front().axes[static_cast<size_t>(GamepadAxis::LeftX)];
+    if (std::fabs(x) > 0.15f) target = Clamp(x, -1.0f, 1.0f) * standInMaxTilt;
+  }
   standInAngle_ = MoveTowards(standInAngle_, target, standInTiltSpeed * dt);
   acceleration_ = Vec3(std::sin(standInAngle_ * kDeg2Rad), 0.0f, -std::cos(standInAngle_ * kDeg2Rad));
 }

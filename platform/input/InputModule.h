@@ -133,7 +133,8 @@ class InputModule final : public WorldModule {
   Vec3 acceleration() const { return acceleration_; }
   /// True once a real (or scripted) accelerometer has reported.
   bool hasAccelerometer() const { return hasAccelerometer_; }
-  /// Keys that tilt the stand-in accelerometer left (negative x) and right.
+  /// Keys that tilt the stand-in accelerometer left (negative x) and right; without them a gamepad's left
+  /// stick tilts it in proportion.
   KeyCode standInTiltLeft = KeyCode::J;
   KeyCode standInTiltRight = KeyCode::L;
   float standInMaxTilt = 30.0f;     // degrees; 30 degrees reads 0.5 g on x

@@ -70,8 +70,9 @@ TEST(CommandLine, WholeNumbersKeepTheirFullRangeOnEveryTarget) {
 
 TEST(CommandLine, HelpListsEveryOptionTheParserTakes) {
   const std::string usage = CommandLine::Usage();
-  for (const char* option : {"--headless", "--scene", "--frames", "--screenshot", "--shots", "--drive", "--car",
-                             "--csv", "--prefs", "--seed", "--size", "--help"}) {
+  for (const char* option :
+       {"--headless", "--scene", "--frames", "--screenshot", "--shots", "--drive", "--car", "--csv", "--audio-out",
+        "--prefs", "--seed", "--size", "--input", "--controller", "--mobile", "--hud", "--help"}) {
     EXPECT_NE(usage.find(std::string("  ") + option), std::string::npos) << option << " has no line in --help";
     std::vector<std::string> args = {option};
     if (std::string(option) != "--headless" && std::string(option) != "--help") args.push_back("1x1");

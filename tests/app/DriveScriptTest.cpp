@@ -53,6 +53,25 @@ TEST(DriveScript, BrokenScriptsNameTheFilePhaseAndField) {
   EXPECT_NE(sprint.error().Text().find("unknown drive script 'sprint'"), std::string::npos);
 }
 
+TEST(DriveSummary, ReverseFiguresCountTheBackwardsDriveAndEveryDirectionChange) {
+  DriveSummary s;
+  // Forward, reverse down to -20 km/h, a flip forward and back again.
+  const struct {
+    int direction;
+    float kmh;
+  } trace[] = {{1, 0}, {-1, -5}, {-1, -20}, {1, -18}, {-1, -10}};
+  for (const auto& t : trace) {
+    DriveSample d;
+    d.direction = t.direction;
+    d.speedKmh = t.kmh;
+    s.Add(d);
+  }
+  EXPECT_TRUE(s.ReverseEngaged());
+  EXPECT_FLOAT_EQ(s.ReverseTopSpeed(), 20.0f);
+  EXPECT_EQ(s.DirectionChanges(), 3);
+  EXPECT_FLOAT_EQ(s.TopSpeed(), 0.0f) << "the forward figure stays forward";
+}
+
 TEST(DriveSummary, FiguresFromATrace) {
   DriveSummary s;
   // 0-100 km/h at 10 km/h per second with shifts at 30 and 60, then a brake phase of 40 m.
@@ -71,6 +90,8 @@ TEST(DriveSummary, FiguresFromATrace) {
   EXPECT_EQ(s.UpshiftSpeeds(), (std::vector<float>{30.0f, 60.0f}));
   EXPECT_NEAR(s.BrakeDistance(1), 36.0f, 1e-3f);
   EXPECT_FALSE(s.ReverseEngaged());
+  EXPECT_FLOAT_EQ(s.ReverseTopSpeed(), 0.0f);
+  EXPECT_EQ(s.DirectionChanges(), 0);
   EXPECT_NEAR(s.LateralG(0), 0.5f, 1e-3f);
   EXPECT_LT(s.BrakeDistance(7), 0.0f) << "no such phase";
 }
