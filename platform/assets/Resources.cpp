@@ -167,4 +167,19 @@ Result<GameObject*> Resources::LoadTemplate(World& world, std::string_view path)
   return root;
 }
 
+namespace {
+std::vector<Resources::TemplateCheck>& TemplateChecks() {
+  static std::vector<Resources::TemplateCheck> checks;
+  return checks;
+}
+}  // namespace
+
+void Resources::AddTemplateCheck(TemplateCheck check) { TemplateChecks().push_back(std::move(check)); }
+
+Result<void> Resources::RunTemplateChecks(std::string_view path, GameObject& root) {
+  for (const TemplateCheck& check : TemplateChecks())
+    if (Result<void> passed = check(path, root); !passed) return passed;
+  return {};
+}
+
 }  // namespace platform
