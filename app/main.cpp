@@ -211,10 +211,9 @@ int RunGame(const CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string error;
-  auto cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
+  auto cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!cl) {
-    std::fprintf(stderr, "citydrive: %s\n%s", error.c_str(), CommandLine::Usage());
+    std::fprintf(stderr, "citydrive: %s\n%s", cl.error().Text().c_str(), CommandLine::Usage());
     return 2;
   }
   if (cl->help) {
