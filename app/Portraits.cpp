@@ -83,14 +83,13 @@ int WritePortraits(World& world, RenderModule& render, const std::string& dir) {
 
   int failures = 0;
   for (const char* path : kTemplates) {
-    std::string error;
-    GameObject* tmpl = Resources::LoadTemplate(world, path, &error);
+    Result<GameObject*> tmpl = Resources::LoadTemplate(world, path);
     if (!tmpl) {
-      std::fprintf(stderr, "citydrive: %s\n", error.c_str());
+      std::fprintf(stderr, "citydrive: %s\n", tmpl.error().Text().c_str());
       ++failures;
       continue;
     }
-    GameObject* car = world.Instantiate(*tmpl, Vec3(0.0f), IdentityQuat());
+    GameObject* car = world.Instantiate(**tmpl, Vec3(0.0f), IdentityQuat());
     // Stand the car on the floor by its drawn underside, then hold it still for the picture.
     Bounds b = DrawnBounds(*car);
     car->transform().SetPosition({0, -(b.center.y - b.extents.y) + 0.0f, 0});

@@ -39,7 +39,7 @@ void BM_TestTrackFrame(benchmark::State& state) {
       return;
     }
     if (auto loaded = SceneLoader::LoadScene(world, "TestTrack"); !loaded) {
-      state.SkipWithError(loaded.error.c_str());
+      state.SkipWithError(loaded.error().Text().c_str());
       return;
     }
     world.RunFrames(30, 1.0f / 60.0f);

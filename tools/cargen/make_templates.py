@@ -251,10 +251,17 @@ def controller_refs():
     return r
 
 
-AUDIO = {"engineStartClip": "Audio/EngineStart", "engineClipIdle": "Audio/EngineIdleOn",
-         "engineClipLow": "Audio/EngineLowOn", "engineClipMed": "Audio/EngineMediumOn",
-         "engineClipHigh": "Audio/EngineHighOn", "engineClipLowOff": "Audio/EngineLowOff",
-         "engineClipMedOff": "Audio/EngineMediumOff", "engineClipHighOff": "Audio/EngineHighOff"}
+def audio(engine):
+    """The engine sound set of assets/Resources/Audio/<engine>/, as 0_Car uses its own."""
+    clips = {"engineStartClip": "Start", "engineClipIdle": "Idle", "engineClipLow": "LowOn",
+             "engineClipMed": "MediumOn", "engineClipHigh": "HighOn", "engineClipLowOff": "LowOff",
+             "engineClipMedOff": "MediumOff", "engineClipHighOff": "HighOff"}
+    a = {"audioType": "ThreeSource", "autoCreateEngineOffSounds": False}
+    a.update({k: f"Audio/{engine}/{v}" for k, v in clips.items()})
+    return a
+
+
+ENGINES = {"1_Car": "Engine_I6", "2_Car": "Engine_V8_Heavy", "3_Car": "Engine_V8", "4_Car": "Engine_I6_Sport"}
 
 
 def player_template(name, p, drive, suspension, police_car=False):
@@ -265,7 +272,7 @@ def player_template(name, p, drive, suspension, police_car=False):
     size = [round(p["width"] - 0.04, 3), round(h - p["rideHeight"] - 0.25, 3), round(p["length"] - 0.05, 3)]
     center = [0, round(bottom + size[1] / 2, 3), 0]
     mass = drive.pop("_mass")
-    ctrl = {"type": "MainCarControllerVV3", **controller_refs(), **drive, **AUDIO}
+    ctrl = {"type": "MainCarControllerVV3", **controller_refs(), **drive, **audio(ENGINES[name])}
     wy = p["wheelCenterY"] + suspension["rest"]
     colliders = [wheel_collider((f"Wheel{k}", [x, wy, z]), p["wheelRadius"], suspension["mass"], suspension["travel"],
                                 suspension["spring"], suspension["damper"], suspension["target"])
