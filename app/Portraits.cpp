@@ -85,8 +85,7 @@ int WritePortraits(World& world, RenderModule& render, const std::string& dir) {
   for (const char* path : kTemplates) {
     Result<GameObject*> tmpl = Resources::LoadTemplate(world, path);
     if (!tmpl) {
-      std::fprintf(stderr, "citydrive: %s\n", tmpl.error().Text().c_str());
-      ++failures;
+      ++failures;  // the loader has logged what is wrong with the template
       continue;
     }
     GameObject* car = world.Instantiate(**tmpl, Vec3(0.0f), IdentityQuat());

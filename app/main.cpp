@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,8 +11,8 @@
 #include "app/CommandLine.h"
 #include "app/EscapeQuits.h"
 #include "app/GameTypes.h"
-#include "app/Portraits.h"
 #include "app/InputPlayback.h"
+#include "app/Portraits.h"
 #include "app/ScriptedDrive.h"
 #include "camera/MainCar_Camera.h"
 #include "city/CityGenerator.h"
@@ -171,7 +172,9 @@ int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, Input
 /// The game proper: everything in `world`, which goes before the preference store is closed.
 int RunGame(const CommandLine& cl) {
   RegisterGameTypes();
-  World world;
+  // On the heap: in the browser Application::Run hands the loop to the page and this stack is reused.
+  auto worldOwner = std::make_unique<World>();
+  World& world = *worldOwner;
   // Without its map the game cannot be driven; the module has logged what is wrong with it.
   if (!world.Module<InputModule>().LoadMap((Resources::Root() / "Input" / "InputMap.json").string())) return 1;
   world.Module<EscapeQuits>();

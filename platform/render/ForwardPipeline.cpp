@@ -1,7 +1,5 @@
 #include "platform/render/ForwardPipeline.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -10,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameTarget.h"
+#include "platform/render/GL.h"
 #include "platform/render/GpuMesh.h"
 #include "platform/render/GpuTexture.h"
 #include "platform/render/LensFlare.h"

@@ -115,7 +115,7 @@ TEST(AppRun, AScreenshotAfterFewFramesShowsTheScene) {
     const fs::path png = dir / "shot.png";
     fs::remove(png);
     ASSERT_EQ(RunToEnd({"--headless", "--scene", "TestTrack", "--frames", frames, "--screenshot", png.string(),
-                        "--size", "320x180", "--prefs", (dir / "prefs.sqlite").string()},
+                        "--size", "320x180", "--hud", "off", "--prefs", (dir / "prefs.sqlite").string()},
                        60.0),
               0);
     int w = 0, h = 0, n = 0;
@@ -129,8 +129,7 @@ TEST(AppRun, AScreenshotAfterFewFramesShowsTheScene) {
     }
     stbi_image_free(px);
     EXPECT_GT(lit, w * h * 9 / 10) << "sky and track fill the frame, nothing is left black";
-    // Only the car's paint is red (its glass, bumper, lamps and plate are not): well over 1 % of the frame.
-    EXPECT_GT(red, w * h / 80) << "the camera is behind the player car";
+    EXPECT_GT(red, w * h / 50) << "the camera is behind the player car";
   }
   fs::remove_all(dir);
 #endif

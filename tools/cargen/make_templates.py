@@ -251,17 +251,16 @@ def controller_refs():
     return r
 
 
-def audio(engine):
-    """The engine sound set of assets/Resources/Audio/<engine>/, as 0_Car uses its own."""
-    clips = {"engineStartClip": "Start", "engineClipIdle": "Idle", "engineClipLow": "LowOn",
-             "engineClipMed": "MediumOn", "engineClipHigh": "HighOn", "engineClipLowOff": "LowOff",
-             "engineClipMedOff": "MediumOff", "engineClipHighOff": "HighOff"}
-    a = {"audioType": "ThreeSource", "autoCreateEngineOffSounds": False}
-    a.update({k: f"Audio/{engine}/{v}" for k, v in clips.items()})
-    return a
+# Each car's engine voice from the synthesised sound set (tools/clipgen/SoundSet.json).
+ENGINE_VOICE = {"0_Car": "Engine_I4", "1_Car": "Engine_I6", "2_Car": "Engine_V8_Heavy", "3_Car": "Engine_I6_Sport",
+                "4_Car": "Engine_V8"}
 
 
-ENGINES = {"1_Car": "Engine_I6", "2_Car": "Engine_V8_Heavy", "3_Car": "Engine_V8", "4_Car": "Engine_I6_Sport"}
+def audio(name):
+    v = "Audio/" + ENGINE_VOICE[name]
+    return {"engineStartClip": f"{v}/Start", "engineClipIdle": f"{v}/Idle", "engineClipLow": f"{v}/LowOn",
+            "engineClipMed": f"{v}/MediumOn", "engineClipHigh": f"{v}/HighOn", "engineClipLowOff": f"{v}/LowOff",
+            "engineClipMedOff": f"{v}/MediumOff", "engineClipHighOff": f"{v}/HighOff"}
 
 
 def player_template(name, p, drive, suspension, police_car=False):
@@ -272,7 +271,7 @@ def player_template(name, p, drive, suspension, police_car=False):
     size = [round(p["width"] - 0.04, 3), round(h - p["rideHeight"] - 0.25, 3), round(p["length"] - 0.05, 3)]
     center = [0, round(bottom + size[1] / 2, 3), 0]
     mass = drive.pop("_mass")
-    ctrl = {"type": "MainCarControllerVV3", **controller_refs(), **drive, **audio(ENGINES[name])}
+    ctrl = {"type": "MainCarControllerVV3", **controller_refs(), **drive, **audio(name)}
     wy = p["wheelCenterY"] + suspension["rest"]
     colliders = [wheel_collider((f"Wheel{k}", [x, wy, z]), p["wheelRadius"], suspension["mass"], suspension["travel"],
                                 suspension["spring"], suspension["damper"], suspension["target"])

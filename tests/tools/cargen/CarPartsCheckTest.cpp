@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The template, or nullptr with the error's text.
-GameObject* LoadTemplate(World& world, const char* path, std::string* error) {
+// The template, or nullptr with the load error's text in `error`.
+GameObject* LoadTemplateOrError(World& world, std::string_view path, std::string* error) {
   Result<GameObject*> t = Resources::LoadTemplate(world, path);
   if (t) return *t;
   *error = t.error().Text();
@@ -74,7 +74,7 @@ TEST_F(CarTemplates, EveryCarLoadsWithItsPartsWithinTheDrawBudget) {
                         {"Traffic/TrafficBus", 8, 8000}};
   for (const Case& c : cases) {
     std::string error;
-    GameObject* t = LoadTemplate(world, c.path, &error);
+    GameObject* t = LoadTemplateOrError(world, c.path, &error);
     ASSERT_NE(t, nullptr) << c.path << ": " << error;
     const Cost cost = CostOf(*t);
     EXPECT_LE(cost.draws, c.maxDraws) << c.path;
@@ -94,7 +94,7 @@ TEST_F(CarTemplates, LampsAnchorsAndNeedlesSitOnTheGeometryTheyBelongTo) {
   for (const char* path : {"0_Car", "1_Car", "2_Car", "3_Car", "4_Car"}) {
     SCOPED_TRACE(path);
     std::string error;
-    GameObject* t = LoadTemplate(world, path, &error);
+    GameObject* t = LoadTemplateOrError(world, path, &error);
     ASSERT_NE(t, nullptr) << error;
     for (const auto& [lamp, glow] : lamps) {
       Transform* l = t->transform().Find(lamp);
@@ -166,7 +166,7 @@ TEST_F(BrokenTemplates, AMissingPartRefusesTheTemplateAndNamesEveryMissingPart) 
   Drop(Child(Child(car, "Interior"), "Dials"), "RPM Needle");
   Write("0_Car", car);
   std::string error;
-  EXPECT_EQ(LoadTemplate(world, "0_Car", &error), nullptr);
+  EXPECT_EQ(LoadTemplateOrError(world, "0_Car", &error), nullptr);
   EXPECT_NE(error.find("0_Car.json"), std::string::npos) << "names the file: " << error;
   EXPECT_NE(error.find("\"Lights/HeadLight_L\""), std::string::npos) << error;
   EXPECT_NE(error.find("\"Interior/Dials/RPM Needle\""), std::string::npos) << error;
@@ -174,16 +174,16 @@ TEST_F(BrokenTemplates, AMissingPartRefusesTheTemplateAndNamesEveryMissingPart) 
   nlohmann::json taxi = Read("Traffic/TrafficTaxi");
   Drop(taxi, "RayC2");
   Write("Traffic/TrafficTaxi", taxi);
-  EXPECT_EQ(LoadTemplate(world, "Traffic/TrafficTaxi", &error), nullptr);
+  EXPECT_EQ(LoadTemplateOrError(world, "Traffic/TrafficTaxi", &error), nullptr);
   EXPECT_NE(error.find("\"RayC2\""), std::string::npos) << error;
 }
 
 TEST_F(BrokenTemplates, AMeshTheGeneratorCannotBuildRefusesTheTemplate) {
   fs::remove(root_ / "CarGen" / "3_Car.json");
   std::string error;
-  EXPECT_EQ(LoadTemplate(world, "3_Car", &error), nullptr);
+  EXPECT_EQ(LoadTemplateOrError(world, "3_Car", &error), nullptr);
   EXPECT_NE(error.find("has no mesh on \"Body\""), std::string::npos) << error;
-  EXPECT_NE(LoadTemplate(world, "1_Car", &error), nullptr) << "other cars still load: " << error;
+  EXPECT_NE(LoadTemplateOrError(world, "1_Car", &error), nullptr) << "other cars still load: " << error;
 }
 
 TEST(CarPartsCheckTest, NonCarTemplatesAreLeftAlone) {
