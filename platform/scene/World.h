@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -149,6 +150,7 @@ class World {
   GameObject* NewObject(std::string name);
   void ActivateComponent(Component& c);
   void DeactivateComponent(Component& c);
+  std::vector<const GameObject*>& TreeOrder(GameObject& root);
   void ActivateTree(GameObject& go);
   void DeactivateTree(GameObject& go);
   void Register(Component& c);
@@ -186,6 +188,8 @@ class World {
   std::vector<std::unique_ptr<WorldModule>> modules_;
   std::unordered_map<std::type_index, WorldModule*> moduleByType_;
 
+  std::deque<std::vector<const GameObject*>> treeOrders_;  // deque: deeper levels never move shallower ones
+  size_t treeDepth_ = 0;
   double accumulator_ = 0.0;
   FrameStats stats_;
   World* previousActive_ = nullptr;
