@@ -16,6 +16,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/Scene.h"
 #include "tests/support/AllocationCounter.h"
 #include "traffic/TrafficCar.h"
@@ -45,6 +46,10 @@ class City {
     if (!system_) return;
     system_->maxVehiclesWithPlayer = cars;
     target_ = cars;
+    world_->Frame(kStep);  // the traffic system starts; the player car is in place
+    // Parked where it spawned: left alone the player car creeps off at idle and out of the city.
+    if (system_->player)
+      if (auto* body = system_->player->gameObject().GetComponentInParent<RigidBody>()) body->SetKinematic(true);
     for (int i = 0; i < static_cast<int>(kWarmUp / kStep); ++i) world_->Frame(kStep);
   }
   ~City() {
