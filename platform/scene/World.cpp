@@ -265,26 +265,36 @@ void World::OnParentChanged(Transform& t, Transform* oldParent) {
   }
 }
 
-void World::ActivateTree(GameObject& root) {
-  std::vector<const GameObject*> order;
+// Switching an object on or off happens during play (lamps, indicators), so the walk order is kept
+// in reused buffers, one per nesting level (an Awake or OnEnable may switch another tree).
+std::vector<const GameObject*>& World::TreeOrder(GameObject& root) {
+  if (treeDepth_ == treeOrders_.size()) treeOrders_.emplace_back();
+  std::vector<const GameObject*>& order = treeOrders_[treeDepth_++];
+  order.clear();
   CollectPreOrder(root, order);
+  return order;
+}
+
+void World::ActivateTree(GameObject& root) {
+  std::vector<const GameObject*>& order = TreeOrder(root);
   for (const GameObject* cg : order) {
     auto& g = const_cast<GameObject&>(*cg);
     if (!g.activeInHierarchy()) continue;
     // Index loop: Awake may add components to its own object.
     for (size_t i = 0; i < g.components_.size(); ++i) ActivateComponent(*g.components_[i]);
   }
+  --treeDepth_;
 }
 
 void World::DeactivateTree(GameObject& root) {
-  std::vector<const GameObject*> order;
-  CollectPreOrder(root, order);
+  std::vector<const GameObject*>& order = TreeOrder(root);
   for (const GameObject* cg : order) {
     auto& g = const_cast<GameObject&>(*cg);
     for (size_t i = 0; i < g.components_.size(); ++i) DeactivateComponent(*g.components_[i]);
     // A deactivated object's routines end, as they would on a phone build.
     for (auto& c : g.components_) StopRoutines(c.get());
   }
+  --treeDepth_;
 }
 
 void World::ActivateComponent(Component& c) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -158,6 +159,7 @@ class World {
   GameObject* NewObject(std::string name);
   void ActivateComponent(Component& c);
   void DeactivateComponent(Component& c);
+  std::vector<const GameObject*>& TreeOrder(GameObject& root);
   void ActivateTree(GameObject& go);
   void DeactivateTree(GameObject& go);
   void Register(Component& c);
@@ -196,6 +198,8 @@ class World {
   std::vector<std::unique_ptr<WorldModule>> modules_;
   std::unordered_map<std::type_index, WorldModule*> moduleByType_;
 
+  std::deque<std::vector<const GameObject*>> treeOrders_;  // deque: deeper levels never move shallower ones
+  size_t treeDepth_ = 0;
   double accumulator_ = 0.0;
   Time::State time_;  // the clock Time's accessors read while this world is active
   FrameStats stats_;
