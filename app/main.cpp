@@ -29,7 +29,7 @@ using namespace platform;
 namespace {
 
 constexpr const char* kFirstScene = "LaunchScene";
-constexpr const char* kDriveScene = "TestTrack";  // played until the menu scene exists
+constexpr const char* kDriveScene = "GameScene";  // played until the menu scene exists
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
 /// The scene asked for, or the first scene; until the menu scene exists the test track, and with

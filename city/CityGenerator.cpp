@@ -71,7 +71,8 @@ void Slab(MeshBuilder& b, const std::vector<Vec3>& outline, float height, const 
 }
 
 struct TileBuild {
-  MeshBuilder streets{1};
+  MeshBuilder streets{1};  // ground level: roads, pavements, paint (casts no shadow)
+  MeshBuilder props{1};    // what stands on it: trees, poles, fountains
   MeshBuilder lamps{1};
   MeshBuilder buildings{kCityBuildingStyles + 1};  // facades by style, then roofs
   MeshBuilder simple{1};
@@ -87,7 +88,6 @@ class Builder {
       : world_(world), root_(root), plan_(plan), l_(plan.layout), mats_(mats) {
     asphalt_ = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Asphalt");
     grass_ = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Grass");
-    sphere_ = Mesh::CreatePrimitive(PrimitiveType::Sphere);
   }
 
   int Run() {
@@ -253,10 +253,10 @@ class Builder {
       t.streets.AddQuad(Vec3(mid.x - 1.5f, y, lo.z) + lift, Vec3(mid.x + 1.5f, y, lo.z) + lift,
                         Vec3(mid.x + 1.5f, y, hi.z) + lift, Vec3(mid.x - 1.5f, y, hi.z) + lift, kUp);
       // A fountain basin where the paths cross.
-      t.streets.SetColor(kKerb);
-      t.streets.AddBox(mid + Vec3(0, 0.3f, 0), Vec3(5.0f, 0.6f, 5.0f));
-      t.streets.SetColor(Color(0.25f, 0.45f, 0.6f));
-      t.streets.AddBox(mid + Vec3(0, 0.58f, 0), Vec3(4.2f, 0.06f, 4.2f));
+      t.props.SetColor(kKerb);
+      t.props.AddBox(mid + Vec3(0, 0.3f, 0), Vec3(5.0f, 0.6f, 5.0f));
+      t.props.SetColor(Color(0.25f, 0.45f, 0.6f));
+      t.props.AddBox(mid + Vec3(0, 0.61f, 0), Vec3(4.2f, 0.02f, 4.2f));
       t.collision.AddBox(mid + Vec3(0, 0.3f, 0), Vec3(5.0f, 0.6f, 5.0f));
     }
     for (const CityPavement& p : plan_.pavements) {
@@ -304,9 +304,9 @@ class Builder {
       TileBuild& t = Tile(lamp.position);
       const Vec3 foot = lamp.position + Vec3(0, l_.kerbHeight, 0);
       const float yaw = YawOf(lamp.facing);
-      t.streets.SetColor(kPole);
-      t.streets.AddBox(foot + Vec3(0, 3.0f, 0), Vec3(0.16f, 6.0f, 0.16f), yaw);
-      t.streets.AddBox(foot + lamp.facing * 0.75f + Vec3(0, 5.95f, 0), Vec3(0.1f, 0.1f, 1.5f), yaw);
+      t.props.SetColor(kPole);
+      t.props.AddBox(foot + Vec3(0, 3.0f, 0), Vec3(0.16f, 6.0f, 0.16f), yaw);
+      t.props.AddBox(foot + lamp.facing * 0.75f + Vec3(0, 5.95f, 0), Vec3(0.1f, 0.1f, 1.5f), yaw);
       t.lamps.AddBox(foot + lamp.facing * 1.45f + Vec3(0, 5.85f, 0), Vec3(0.32f, 0.14f, 0.7f), yaw, Vec2(0.0f), true);
     }
   }
@@ -317,15 +317,13 @@ class Builder {
       TileBuild& t = Tile(tree.position);
       const float ground = plan_.InBlock(tree.position) ? l_.kerbHeight + 0.02f : 0.0f;
       const Vec3 foot = tree.position + Vec3(0, ground, 0);
-      t.streets.SetColor(kTrunk);
-      t.streets.AddBox(foot + Vec3(0, tree.height * 0.25f, 0), Vec3(0.3f, tree.height * 0.5f, 0.3f));
+      t.props.SetColor(kTrunk);
+      t.props.AddBox(foot + Vec3(0, tree.height * 0.25f, 0), Vec3(0.3f, tree.height * 0.5f, 0.3f));
       h = (h ^ static_cast<uint32_t>(tree.position.x * 13.0f + tree.position.z * 7.0f)) * 16777619u;
       const float shade = static_cast<float>(h % 1000u) / 1000.0f;
-      t.streets.SetColor(Color(0.16f + 0.1f * shade, 0.38f + 0.14f * shade, 0.13f + 0.05f * shade));
+      t.props.SetColor(Color(0.16f + 0.1f * shade, 0.38f + 0.14f * shade, 0.13f + 0.05f * shade));
       const float crown = tree.height * 0.55f;
-      const Mat4 m = glm::scale(glm::translate(Mat4(1.0f), foot + Vec3(0, tree.height * 0.62f, 0)),
-                                Vec3(crown, crown * 1.1f, crown));
-      t.streets.AddMesh(*sphere_, m);
+      t.props.AddEllipsoid(foot + Vec3(0, tree.height * 0.62f, 0), Vec3(crown, crown * 1.1f, crown) * 0.5f, 9, 6);
     }
   }
 
@@ -370,7 +368,8 @@ class Builder {
       CityLod::Tile lt;
       lt.center = t.center;
       lt.radius = CityGenerator::kTileSize * 0.75f;
-      Draw(tt, "Streets", t.streets, {mats_.plain}, true);
+      Draw(tt, "Streets", t.streets, {mats_.plain}, false);
+      if (Renderer* r = Draw(tt, "Props", t.props, {mats_.plain}, true)) lt.furniture.emplace_back(r);
       if (Renderer* r = Draw(tt, "Lamps", t.lamps, {mats_.lampGlow}, false)) lt.furniture.emplace_back(r);
       lt.detail =
           Draw(tt, "Buildings", t.buildings, {mats_.facade[0], mats_.facade[1], mats_.facade[2], mats_.plain}, true);
@@ -406,7 +405,6 @@ class Builder {
   const CityLayout& l_;
   const CityMaterials& mats_;
   std::shared_ptr<PhysicMaterial> asphalt_, grass_;
-  std::shared_ptr<Mesh> sphere_;
   std::map<std::pair<int, int>, TileBuild> tiles_;
 };
 

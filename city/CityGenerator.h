@@ -35,7 +35,7 @@ class CityGenerator : public platform::Component {
   const CityPlan& plan() const { return plan_; }
 
   /// Edge length of a merge tile, metres.
-  static constexpr float kTileSize = 128.0f;
+  static constexpr float kTileSize = 64.0f;
 
  private:
   CityPlan plan_;
