@@ -10,6 +10,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Application.h"
 #include "platform/render/Camera.h"
+#include "ui/MainCar_UIDashboardDisplay.h"
 #include "vehicle/MainCar.h"
 #include "vehicle/MainCarControllerVV3.h"
 
@@ -51,11 +52,10 @@ void MainCar_SceneManager::Awake() {
     if (s.MainCarTelemetry.empty())
       Log::Warning(
           "useTelemetry is set but the settings name no MainCarTelemetry template; no telemetry panel is made");
-    else if (GameObject* panel = Resources::LoadTemplate(world(), s.MainCarTelemetry))
+    else if (GameObject* panel = Resources::LoadTemplate(world(), s.MainCarTelemetry).ValueOr(nullptr))
       world().Instantiate(*panel, Vec3(0.0f), IdentityQuat());
   }
-  // seam: MainCar_UIDashboardDisplay fills this: activePlayerCanvas = the first MainCar_UIDashboardDisplay in the
-  // scene.
+  activePlayerCanvas = world().FindObjectOfType<MainCar_UIDashboardDisplay>();
   orgTimeScale = Time::timeScale();
   if (s.lockAndUnlockCursor) Application::SetCursorLocked(true);
   if (s.useVR) Log::Warning("useVR is set but this platform has no VR rendering; the game renders to the screen");
@@ -118,8 +118,7 @@ bool MainCar_SceneManager::Activate(MainCarControllerVV3* playerVehicle) {
 void MainCar_SceneManager::RegisterPlayer(MainCarControllerVV3* playerVehicle) {
   if (!Activate(playerVehicle)) return;
   CameraFollow(*playerVehicle);
-  // seam: MainCar_Customization fills this: with loadCustomizationAtFirst,
-  // MainCar_Customization::LoadStats(activePlayerVehicle).
+  if (loadCustomizationAtFirst && customization.loadStats) customization.loadStats(playerVehicle);
   RefreshCustomizer();
 }
 
@@ -158,8 +157,12 @@ void MainCar_SceneManager::CameraFollow(MainCarControllerVV3& vehicle) {
   if (MainCar_Camera* rig = activePlayerCamera.get()) rig->SetTarget(&vehicle.gameObject());
 }
 
+MainCar_SceneManager::CustomizationHooks MainCar_SceneManager::customization;
+
+void MainCar_SceneManager::SetCustomizationHooks(const CustomizationHooks& hooks) { customization = hooks; }
+
 void MainCar_SceneManager::RefreshCustomizer() {
-  // seam: MainCar_CustomizerExample fills this: CheckUIs() on the scene's panel, when there is one.
+  if (customization.refreshPanel) customization.refreshPanel();
 }
 
 // ---- recorders ----
@@ -200,19 +203,7 @@ void MainCar_SceneManager::SetBehavior(int behaviorIndex) {
 }
 
 void MainCar_SceneManager::SetController(int controllerIndex) {
-  using Type = MainCar_Settings::ControllerType;
-  static constexpr Type kByIndex[] = {Type::Keyboard, Type::Mobile, Type::XBox360One, Type::LogitechSteeringWheel,
-                                      Type::Custom};
-  constexpr int kCount = static_cast<int>(std::size(kByIndex));
-  MainCar_Settings& s = Settings();
-  if (controllerIndex < 0 || controllerIndex >= kCount) {
-    Log::Error("SetController: there is no controller type " + std::to_string(controllerIndex) +
-               " (0 Keyboard, 1 Mobile, 2 XBox360One, 3 LogitechSteeringWheel, 4 Custom); the controller stays " +
-               std::to_string(s.controllerSelectedIndex));
-    return;
-  }
-  s.controllerSelectedIndex = controllerIndex;
-  s.controllerType = kByIndex[controllerIndex];
+  Settings().SelectController(controllerIndex);
   OnControllerChanged.Invoke();
 }
 
@@ -221,8 +212,15 @@ void MainCar_SceneManager::ChangeCamera() {
 }
 
 void MainCar_SceneManager::CheckCanvas() {
-  // seam: MainCar_UIDashboardDisplay fills this: with a canvas, displayType Full (Customization kept) while the active
-  // vehicle is controllable, active and enabled, else Off.
+  MainCar_UIDashboardDisplay* canvas = activePlayerCanvas.get();
+  if (!canvas) return;
+  using DisplayType = MainCar_UIDashboardDisplay::DisplayType;
+  const MainCarControllerVV3* v = activePlayerVehicle.get();
+  if (v && v->canControl && v->gameObject().activeInHierarchy() && v->enabled()) {
+    if (canvas->displayType != DisplayType::Customization) canvas->displayType = DisplayType::Full;
+  } else {
+    canvas->displayType = DisplayType::Off;
+  }
 }
 
 // ---- fleet ----

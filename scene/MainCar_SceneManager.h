@@ -15,7 +15,6 @@ class MainCarControllerVV3;
 class MainCar_Camera;
 // seam: the recorder and replay component defines MainCar_Recorder; until it lands no recorder exists.
 class MainCar_Recorder;
-// seam: the dashboard defines MainCar_UIDashboardDisplay; until it lands the scene has no dashboard canvas.
 class MainCar_UIDashboardDisplay;
 
 // The one per-scene component that knows which vehicle the player drives. It keeps every live vehicle
@@ -61,6 +60,14 @@ class MainCar_SceneManager : public platform::Component {
   /// transport, behaviour and controller choice). Called once at start-up; safe to call again.
   static void ConnectFacade();
 
+  // The game shell sits above this library: it installs how a vehicle's stored customization is applied
+  // and how the customizer panel refreshes (either may stay empty).
+  struct CustomizationHooks {
+    void (*loadStats)(MainCarControllerVV3* vehicle) = nullptr;
+    void (*refreshPanel)() = nullptr;
+  };
+  static void SetCustomizationHooks(const CustomizationHooks& hooks);
+
   // ---- player vehicle ----
   // Makes `playerVehicle` the active one, hands it to the camera rig and, with loadCustomizationAtFirst,
   // applies its stored customization. A null vehicle is refused with a warning.
@@ -85,8 +92,8 @@ class MainCar_SceneManager : public platform::Component {
   // OnBehaviorChanged. An index outside the preset list is refused with an error; nothing changes.
   static void SetBehavior(int behaviorIndex);
   // Stores the index and sets the controller type: 0 Keyboard, 1 Mobile, 2 XBox360One,
-  // 3 LogitechSteeringWheel, 4 Custom; then raises OnControllerChanged. Any other index is refused
-  // with an error and nothing changes.
+  // 3 LogitechSteeringWheel, 4 Custom; any other index is stored but leaves the type as it is.
+  // Then raises OnControllerChanged.
   static void SetController(int controllerIndex);
 
   // Next view of the player camera rig, when there is one.
@@ -122,6 +129,7 @@ class MainCar_SceneManager : public platform::Component {
   void OnCameraSpawned(platform::GameObject* rig);
 
   static platform::Ref<MainCar_SceneManager> instance;
+  static CustomizationHooks customization;
 
   // The world's input module and its "Cancel" button, resolved at creation so the frame step looks no name up.
   platform::InputModule* input_ = nullptr;

@@ -102,20 +102,20 @@ InputModule* InputModule::Current() { return LiveModules().empty() ? nullptr : L
 
 // ---------------------------------------------------------------- map
 
-bool InputModule::LoadMap(const std::string& path) {
-  InputMap loaded;
-  if (!InputMap::Load(path, loaded)) return false;
-  map_ = std::move(loaded);
-  BindSlots();
-  return true;
+Result<void> InputModule::LoadMap(const std::string& path) { return UseMap(InputMap::Load(path)); }
+
+Result<void> InputModule::LoadMapFromText(std::string_view json, std::string_view source) {
+  return UseMap(InputMap::Parse(json, source));
 }
 
-bool InputModule::LoadMapFromText(std::string_view json, std::string_view source) {
-  InputMap loaded;
-  if (!InputMap::Parse(json, source, loaded)) return false;
-  map_ = std::move(loaded);
+Result<void> InputModule::UseMap(Result<InputMap> loaded) {
+  if (!loaded) {
+    Log::Error("Input map " + loaded.error().Text() + "; the current map is kept.");
+    return loaded.error();
+  }
+  map_ = std::move(loaded).value();
   BindSlots();
-  return true;
+  return {};
 }
 
 void InputModule::BindSlots() {
@@ -542,6 +542,11 @@ void InputModule::UpdateStandInTilt(float dt) {
   float target = 0.0f;
   if (GetKey(standInTiltLeft)) target -= standInMaxTilt;
   if (GetKey(standInTiltRight)) target += standInMaxTilt;
+  // A gamepad's left stick tilts it too, in proportion, when no key does.
+  if (target == 0.0f && !pads_.empty()) {
+    const float x = pads_.front().axes[static_cast<size_t>(GamepadAxis::LeftX)];
+    if (std::fabs(x) > 0.15f) target = Clamp(x, -1.0f, 1.0f) * standInMaxTilt;
+  }
   standInAngle_ = MoveTowards(standInAngle_, target, standInTiltSpeed * dt);
   acceleration_ = Vec3(std::sin(standInAngle_ * kDeg2Rad), 0.0f, -std::cos(standInAngle_ * kDeg2Rad));
 }

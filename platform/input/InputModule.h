@@ -48,9 +48,9 @@ class InputModule final : public WorldModule {
 
   // ---- input map ----
   /// Replaces the named axes and buttons from a JSON file; on error the old map stays (see InputMap).
-  bool LoadMap(const std::string& path);
+  Result<void> LoadMap(const std::string& path);
   /// Same from text; `source` names it in errors.
-  bool LoadMapFromText(std::string_view json, std::string_view source);
+  Result<void> LoadMapFromText(std::string_view json, std::string_view source);
   /// The map in force (empty until one loads).
   const InputMap& map() const { return map_; }
 
@@ -133,7 +133,8 @@ class InputModule final : public WorldModule {
   Vec3 acceleration() const { return acceleration_; }
   /// True once a real (or scripted) accelerometer has reported.
   bool hasAccelerometer() const { return hasAccelerometer_; }
-  /// Keys that tilt the stand-in accelerometer left (negative x) and right.
+  /// Keys that tilt the stand-in accelerometer left (negative x) and right; without them a gamepad's left
+  /// stick tilts it in proportion.
   KeyCode standInTiltLeft = KeyCode::J;
   KeyCode standInTiltRight = KeyCode::L;
   float standInMaxTilt = 30.0f;     // degrees; 30 degrees reads 0.5 g on x
@@ -250,6 +251,8 @@ class InputModule final : public WorldModule {
   void UpdateStandInTilt(float dt);
   void UpdateAxes(float dt);
   void UpdateButtons();
+  /// Takes a loaded map, or logs why it was refused and keeps the current one.
+  Result<void> UseMap(Result<InputMap> loaded);
   void BindSlots();
   float AnalogValue(const InputAxisDef& def) const;
   bool KeyOrButtonHeld(const std::vector<KeyCode>& keys, const std::vector<GamepadButton>& buttons) const;
