@@ -410,6 +410,14 @@ class Builder {
 
 }  // namespace
 
+void CityGenerator::Start() {
+  // A scene being loaded is not searchable while it wakes, so the spawn point moves here, before its
+  // own Start clones the car (Starts run in scene order and the city comes first in GameScene).
+  if (!built) return;
+  if (GameObject* spawn = gameObject().world().Find("City_Spawn"))
+    spawn->transform().SetPositionAndRotation(plan_.spawnPosition + Vec3(0, 0.5f, 0), LookRotation(plan_.spawnForward));
+}
+
 void CityGenerator::Awake() {
   const auto t0 = std::chrono::steady_clock::now();
   CityLayout l;
@@ -421,8 +429,6 @@ void CityGenerator::Awake() {
   trafficLights = Builder(world, transform(), plan_, materials_).Run();
 
   if (GameObject* dt = world.CreateObject("DTPosition", &transform())) dt->transform().SetPosition(plan_.downtown);
-  if (GameObject* spawn = world.Find("City_Spawn"))
-    spawn->transform().SetPositionAndRotation(plan_.spawnPosition + Vec3(0, 0.5f, 0), LookRotation(plan_.spawnForward));
 
   roads = static_cast<int>(plan_.roads.size());
   lanes = plan_.LaneCount();

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (auto loaded = SceneLoader::LoadScene(world, "GameScene"); !loaded) {
-    std::fprintf(stderr, "cityviews: %s\n", loaded.error.c_str());
+    std::fprintf(stderr, "cityviews: %s\n", loaded.error().Text().c_str());
     return 1;
   }
   world.Frame(1.0f / 60.0f);
