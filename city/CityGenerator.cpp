@@ -13,6 +13,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/render/Material.h"
+#include "platform/render/MaterialLibrary.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshFilter.h"
@@ -26,16 +27,16 @@ namespace {
 
 constexpr float kPaint = 0.03f;  // road paint above the asphalt, metres (clear of depth fighting)
 
-const Color kAsphalt(0.20f, 0.20f, 0.22f);
-const Color kJunction(0.22f, 0.22f, 0.235f);
-const Color kPavement(0.60f, 0.58f, 0.55f);
+const Color kJunction(0.94f, 0.94f, 0.96f);  // a shade off the street asphalt
 const Color kKerb(0.80f, 0.79f, 0.76f);
-const Color kGrass(0.30f, 0.50f, 0.22f);
 const Color kPath(0.74f, 0.68f, 0.55f);
 const Color kPaintWhite(0.92f, 0.92f, 0.90f);
 const Color kRoof(0.36f, 0.36f, 0.38f);
 const Color kPole(0.24f, 0.25f, 0.27f);
 const Color kTrunk(0.36f, 0.26f, 0.17f);
+
+// Sub-meshes of a tile's ground: vertex-coloured details, then the world-tiled surfaces.
+enum GroundPart { kDetail = 0, kRoadSurface = 1, kPavementSurface = 2, kLawn = 3, kGroundParts = 4 };
 
 Vec3 RightOf(const Vec3& d) { return Vec3(d.z, 0, -d.x); }
 float YawOf(const Vec3& d) { return std::atan2(d.x, d.z) * kRad2Deg; }
@@ -54,10 +55,12 @@ void Arrow(MeshBuilder& b, const Vec3& tip, const Vec3& f) {
   b.AddTriangle(tip + up, tip - f * 1.5f + r * 0.6f + up, tip - f * 1.5f - r * 0.6f + up, kUp);
 }
 
-/// Slab with its top in one colour and kerb faces in another.
-void Slab(MeshBuilder& b, const std::vector<Vec3>& outline, float height, const Color& top, const Color& side) {
-  b.SetColor(top);
+/// Slab with its top on the pavement surface and kerb faces in the kerb colour.
+void Slab(MeshBuilder& b, const std::vector<Vec3>& outline, float height, const Color& side) {
+  b.SetSubMesh(kPavementSurface);
+  b.SetColor(Color::White());
   b.AddConvexSlab(outline, height, height);
+  b.SetSubMesh(kDetail);
   b.SetColor(side);
   Vec3 centroid(0.0f);
   for (const Vec3& c : outline) centroid += c / static_cast<float>(outline.size());
@@ -71,8 +74,8 @@ void Slab(MeshBuilder& b, const std::vector<Vec3>& outline, float height, const 
 }
 
 struct TileBuild {
-  MeshBuilder streets{1};  // ground level: roads, pavements, paint (casts no shadow)
-  MeshBuilder props{1};    // what stands on it: trees, poles, fountains
+  MeshBuilder streets{kGroundParts};  // ground level: roads, pavements, paint (casts no shadow)
+  MeshBuilder props{1};               // what stands on it: trees, poles, fountains
   MeshBuilder lamps{1};
   MeshBuilder buildings{kCityBuildingStyles + 1};  // facades by style, then roofs
   MeshBuilder simple{1};
@@ -132,10 +135,12 @@ class Builder {
 
       const Vec3 mid = r.surface[r.surface.size() / 2];
       TileBuild& t = Tile(mid);
-      t.streets.SetColor(kAsphalt);
+      t.streets.SetSubMesh(kRoadSurface);
+      t.streets.SetColor(Color::White());
       t.streets.AddRibbon(r.surface, cw);
       t.collision.AddRibbon(r.surface, cw);
       // Edge lines all along; a dashed centre line on straights, a solid one round curves.
+      t.streets.SetSubMesh(kDetail);
       t.streets.SetColor(kPaintWhite);
       t.streets.AddOffsetRibbon(r.surface, cw - 0.55f, cw - 0.4f, kPaint);
       t.streets.AddOffsetRibbon(r.surface, -cw + 0.4f, -cw + 0.55f, kPaint);
@@ -179,8 +184,10 @@ class Builder {
       const Vec3 p = n.position + up;
       const Vec3 c0 = p + Vec3(lo.x, 0, lo.z), c1 = p + Vec3(hi.x, 0, lo.z), c2 = p + Vec3(hi.x, 0, hi.z),
                  c3 = p + Vec3(lo.x, 0, hi.z);
+      t.streets.SetSubMesh(kRoadSurface);
       t.streets.SetColor(kJunction);
       t.streets.AddQuad(c0, c1, c2, c3, kUp);
+      t.streets.SetSubMesh(kDetail);
       t.collision.AddQuad(c0, c1, c2, c3, kUp);
 
       for (size_t k = 0; k < n.arms.size(); ++k) {
@@ -238,13 +245,15 @@ class Builder {
   void Blocks() {
     for (const CityBlock& b : plan_.blocks) {
       TileBuild& t = Tile(0.5f * (b.min + b.max));
-      Slab(t.streets, b.outline, l_.kerbHeight, kPavement, kKerb);
-      Slab(t.collision, b.outline, l_.kerbHeight, kPavement, kKerb);
+      Slab(t.streets, b.outline, l_.kerbHeight, kKerb);
+      Slab(t.collision, b.outline, l_.kerbHeight, kKerb);
       if (!b.park) continue;
       const float y = l_.kerbHeight + 0.02f;
       const Vec3 lo(b.min.x, y, b.min.z), hi(b.max.x, y, b.max.z);
-      t.streets.SetColor(kGrass);
+      t.streets.SetSubMesh(kLawn);
+      t.streets.SetColor(Color::White());
       t.streets.AddQuad(lo, Vec3(hi.x, y, lo.z), hi, Vec3(lo.x, y, hi.z), kUp);
+      t.streets.SetSubMesh(kDetail);
       const Vec3 mid = 0.5f * (lo + hi);
       t.streets.SetColor(kPath);
       const Vec3 lift(0, 0.01f, 0);
@@ -263,8 +272,8 @@ class Builder {
       Vec3 c(0.0f);
       for (const Vec3& q : p.outline) c += q / static_cast<float>(p.outline.size());
       TileBuild& t = Tile(c);
-      Slab(t.streets, p.outline, l_.kerbHeight, kPavement, kKerb);
-      Slab(t.collision, p.outline, l_.kerbHeight, kPavement, kKerb);
+      Slab(t.streets, p.outline, l_.kerbHeight, kKerb);
+      Slab(t.collision, p.outline, l_.kerbHeight, kKerb);
     }
   }
 
@@ -330,22 +339,29 @@ class Builder {
   void Ground() {
     GameObject* g = Child(root_, "Ground");
     const Bounds& b = plan_.bounds;
-    const Vec3 size(b.size().x + 800.0f, 1.0f, b.size().z + 800.0f);
+    const Vec3 size(b.size().x + 4000.0f, 1.0f, b.size().z + 4000.0f);  // past the fog, no edge in sight
     g->transform().SetPosition(Vec3(b.center.x, -0.52f, b.center.z));
     g->transform().SetLocalScale(size);
     auto* filter = g->AddComponent<MeshFilter>();
     MeshBuilder q(1);
-    q.SetColor(Color(0.33f, 0.48f, 0.25f));
-    q.AddQuad(Vec3(-0.5f, 0.5f, -0.5f), Vec3(0.5f, 0.5f, -0.5f), Vec3(0.5f, 0.5f, 0.5f), Vec3(-0.5f, 0.5f, 0.5f), kUp);
+    // Drawn a little below the collider's top, so far away the depth buffer still puts it under the roads.
+    const float y = 0.5f - 0.2f;
+    q.AddQuad(Vec3(-0.5f, y, -0.5f), Vec3(0.5f, y, -0.5f), Vec3(0.5f, y, 0.5f), Vec3(-0.5f, y, 0.5f), kUp);
     filter->sharedMesh = q.Build("City Ground");
     auto* r = g->AddComponent<MeshRenderer>();
-    r->SetSharedMaterial(mats_.plain);
+    r->SetSharedMaterial(Surface("Grass"));
     r->castShadows = false;
     auto* c = g->AddComponent<BoxCollider>();
     c->material = grass_;
   }
 
   // ---- merged tiles ----
+
+  /// A shared world-tiled surface of the look, or the plain material where the look has none.
+  std::shared_ptr<Material> Surface(const char* name) const {
+    auto m = MaterialLibrary::Get(name);
+    return m ? m : mats_.plain;
+  }
 
   Renderer* Draw(Transform& parent, const char* name, const MeshBuilder& b,
                  std::vector<std::shared_ptr<Material>> materials, bool shadows) {
@@ -368,7 +384,7 @@ class Builder {
       CityLod::Tile lt;
       lt.center = t.center;
       lt.radius = CityGenerator::kTileSize * 0.75f;
-      Draw(tt, "Streets", t.streets, {mats_.plain}, false);
+      Draw(tt, "Streets", t.streets, {mats_.plain, Surface("Asphalt"), Surface("Pavement"), Surface("Grass")}, false);
       if (Renderer* r = Draw(tt, "Props", t.props, {mats_.plain}, true)) lt.furniture.emplace_back(r);
       if (Renderer* r = Draw(tt, "Lamps", t.lamps, {mats_.lampGlow}, false)) lt.furniture.emplace_back(r);
       lt.detail =

@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/scene/Scene.h"
 
 using namespace platform;
@@ -48,12 +49,16 @@ int main(int argc, char** argv) {
   if (argc > 2) {
     std::fprintf(stderr, "cityviews: the seed is GameScene's; a second argument is not used\n");
   }
+  // The views show the city alone: no loading overlay, menu or HUD.
+  for (const char* ui : {"Game Menu", "Game Canvas", "MainCar_HUD"})
+    if (GameObject* o = world.Find(ui)) o->SetActive(false);
   // A camera over the rig's: higher depth draws last and covers the screen.
   GameObject* eye = world.CreateObject("View Camera");
   auto* cam = eye->AddComponent<Camera>();
   cam->depth = 50.0f;
   cam->fieldOfView = 55.0f;
   cam->farClipPlane = 2000.0f;
+  cam->nearClipPlane = 1.0f;
   std::filesystem::create_directories(dir);
 
   const CityPlan& plan = city->plan();
@@ -67,7 +72,10 @@ int main(int argc, char** argv) {
       // Above the south-west, looking over the whole main district towards the satellite.
       {"city_top", Vec3(-3.6f * p, 2.9f * p, -4.6f * p), Vec3(0.4f * p, 0.0f, 0.3f * p)},
   };
+  RenderSettings& look = RenderRegistry::Of(world).settings;
+  const bool fog = look.fog;
   for (const View& v : views) {
+    look.fog = fog && v.from.y < 50.0f;  // the haze that hides the far city would hide it all from above
     eye->transform().SetPosition(v.from);
     eye->transform().LookAt(v.to);
     for (int i = 0; i < 30; ++i) world.Frame(1.0f / 60.0f);  // light cycles settle, levels of detail switch
