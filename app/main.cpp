@@ -41,7 +41,7 @@ using namespace platform;
 namespace {
 
 constexpr const char* kFirstScene = "LaunchScene";
-constexpr const char* kDriveScene = "TestTrack";  // played until the menu scene exists
+constexpr const char* kDriveScene = "GameScene";  // played until the menu scene exists
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
 /// A loaded scene is swapped in at the end of a frame, and its player car announces itself at the end
