@@ -2,10 +2,12 @@
 
 #include "app/DriveInfoOverlay.h"
 #include "camera/RegisterCameraTypes.h"
+#include "city/RegisterCityTypes.h"
 #include "platform/assets/TypeRegistry.h"
 #include "scene/MainCar_SceneManager.h"
 #include "scene/RegisterSceneTypes.h"
 #include "ui/RegisterUITypes.h"
+#include "traffic/RegisterTrafficTypes.h"
 #include "vehicle/RegisterVehicleTypes.h"
 
 void RegisterGameTypes() {
@@ -13,6 +15,8 @@ void RegisterGameTypes() {
   RegisterCameraTypes();
   RegisterSceneTypes();
   RegisterUITypes();
+  RegisterCityTypes();
+  RegisterTrafficTypes();
   platform::TypeRegistry::Get().Component<DriveInfoOverlay>("DriveInfoOverlay");
   MainCar_SceneManager::ConnectFacade();
 }

@@ -12,6 +12,7 @@
 #include "app/InputPlayback.h"
 #include "app/ScriptedDrive.h"
 #include "camera/MainCar_Camera.h"
+#include "city/CityGenerator.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/AudioModule.h"
@@ -106,7 +107,7 @@ int WriteCameraShots(World& world, RenderModule& render, const std::string& dir)
 }
 
 /// Headless: the frames asked for, stopped early by Ctrl+C or SIGTERM; prints the summary.
-int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, InputPlayback& playback) {
+int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, InputPlayback& playback, float loadMs) {
   if (!cl.shotsDir.empty()) return WriteCameraShots(world, render, cl.shotsDir);
   playback.Start(world, cl.hud);
   const int frames = cl.frames >= 0 ? cl.frames : 300;
@@ -124,6 +125,10 @@ int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, Input
               run, simulated, world.objectCount(), static_cast<int>(render.stats().drawCalls));
   // Simulated seconds per wall-clock second of the frames above.
   if (wall > 0.0) std::printf("realtime_factor: %.1f\n", simulated / wall);
+  std::printf("scene_load_ms: %.0f\n", loadMs);
+  if (const auto* city = world.FindObjectOfType<CityGenerator>())
+    std::printf("roads: %d\nlanes: %d\njunctions: %d\ntraffic_lights: %d\nbuildings: %d\ncity_generation_ms: %.0f\n",
+                city->roads, city->lanes, city->junctions, city->trafficLights, city->buildings, city->generationMs);
   if (auto* manager = world.FindObjectOfType<MainCar_SceneManager>())
     if (const MainCarControllerVV3* car = manager->activePlayerVehicle.get())
       std::printf("player_vehicle: %s\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->engineRPM);
@@ -155,12 +160,15 @@ int RunGame(const CommandLine& cl) {
     Log::Error(inputError);
     return 2;
   }
+  const auto loadStart = std::chrono::steady_clock::now();
   if (!LoadStartScene(world, cl)) return 1;
+  // Until the scene is in and its player car settled (LoadStartScene runs those first frames).
+  const float loadMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
   if (!cl.headless) {
     Application::Run(world);
     return 0;
   }
-  const int code = RunHeadless(world, render, cl, playback);
+  const int code = RunHeadless(world, render, cl, playback, loadMs);
   if (!FinishAudioCapture(recorder, cl.audioOut)) return 1;
   return code;
 }

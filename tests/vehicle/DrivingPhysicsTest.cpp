@@ -49,7 +49,7 @@ class ShippedCar : public ::testing::Test {
     RegisterCameraTypes();  // the shipped cars carry camera anchors
     world_ = std::make_unique<World>();
     world_->Module<PhysicsWorld>();
-    asphalt_ = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Asphalt");
+    asphalt_ = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Asphalt").ValueOr(nullptr);
     ASSERT_NE(MainCar_Settings::Instance(), nullptr);
     MainCar_Settings::Instance()->controllerType = MainCar_Settings::ControllerType::Custom;
   }
@@ -84,7 +84,7 @@ class ShippedCar : public ::testing::Test {
   }
 
   MainCarControllerVV3& Spawn(const Vec3& at = Vec3(0, 0.45f, 0), const Quat& rotation = IdentityQuat()) {
-    GameObject* tpl = Resources::LoadTemplate(*world_, "0_Car");
+    GameObject* tpl = Resources::LoadTemplate(*world_, "0_Car").ValueOr(nullptr);
     EXPECT_NE(tpl, nullptr);
     car_ = MainCar::SpawnMainCar(tpl->GetComponent<MainCarControllerVV3>(), at, rotation, true, true, true);
     EXPECT_NE(car_, nullptr);
