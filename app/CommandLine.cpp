@@ -22,13 +22,15 @@ const char* CommandLine::Usage() {
          "  --frames N            headless: run N fixed 1/60 s frames after the scene is in (default 300)\n"
          "  --screenshot FILE     headless: write the last frame as a PNG\n"
          "  --shots DIR           headless: drive a few seconds and write one PNG per camera view into DIR\n"
+         "  --portraits DIR       headless: a studio view of every car template, one PNG each, into DIR\n"
          "  --drive SCRIPT        headless tuning run: a built-in script name or a script file\n"
          "  --car NAME            vehicle template of the drive: resource name or file (0_Car, 0_Car.json)\n"
          "  --csv FILE            write the drive's per-step trace as CSV\n"
          "  --prefs FILE          keep preferences in FILE instead of the user data folder\n"
          "  --seed N              random seed, 0 to 4294967295 (default 1), so runs repeat\n"
          "  --size WxH            window or offscreen frame size in points, 16 to 8192 (default 1280x720)\n"
-         "  --input SCRIPT        scripted input: touch-gas, wheel-left, joystick-right, tilt-right or a JSON file\n"
+         "  --input SCRIPT        scripted input: touch-gas, wheel-left, joystick-right, tilt-right, pick-car-2\n"
+         "                        or a JSON file of timed input\n"
          "  --controller TYPE     controller type: Keyboard, Mobile, XBox360One, LogitechSteeringWheel, Custom\n"
          "  --mobile METHOD       touch steering with Mobile: TouchScreen, Gyro, SteeringWheel, Joystick\n"
          "  --hud on|off          draw the driving HUD (default on)\n"
@@ -58,6 +60,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       if (!value(cl.screenshot)) return std::nullopt;
     } else if (a == "--shots") {
       if (!value(cl.shotsDir)) return std::nullopt;
+    } else if (a == "--portraits") {
+      if (!value(cl.portraitsDir)) return std::nullopt;
     } else if (a == "--drive") {
       if (!value(cl.drive)) return std::nullopt;
     } else if (a == "--car") {

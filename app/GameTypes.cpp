@@ -6,14 +6,16 @@
 #include "platform/assets/TypeRegistry.h"
 #include "scene/MainCar_SceneManager.h"
 #include "scene/RegisterSceneTypes.h"
-#include "ui/RegisterUITypes.h"
+#include "shell/RegisterShellTypes.h"
 #include "traffic/RegisterTrafficTypes.h"
+#include "ui/RegisterUITypes.h"
 #include "vehicle/RegisterVehicleTypes.h"
 
 void RegisterGameTypes() {
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterSceneTypes();
+  RegisterShellTypes();
   RegisterUITypes();
   RegisterCityTypes();
   RegisterTrafficTypes();

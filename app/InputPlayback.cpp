@@ -1,5 +1,6 @@
 #include "app/InputPlayback.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -40,6 +41,10 @@ constexpr BuiltIn kBuiltIns[] = {
                     {"t": 0.6, "drag": "Joystick", "finger": 1, "at": [0.15, 0]},
                     {"t": 0.7, "drag": "Joystick", "finger": 1, "at": [0.3, 0]},
                     {"t": 5.2, "release": "Gas", "finger": 0}, {"t": 5.2, "release": "Joystick", "finger": 1}]})"},
+    // The menu: next arrow twice (each step blocks the arrows 0.2 s), then Play; the showroom's first car
+    // comes after its 5 s start-up, and taps land once the loading overlay has gone.
+    {"pick-car-2", "TouchScreen",
+     R"({"events": [{"t": 6.0, "tap": "NextArrow"}, {"t": 6.6, "tap": "NextArrow"}, {"t": 7.2, "tap": "Play"}]})"},
     {"tilt-right", "Gyro",
      R"({"events": [{"t": 0, "tilt_deg": 0}, {"t": 0.2, "press": "Gas", "finger": 0}, {"t": 0.5, "tilt_deg": 15},
                     {"t": 5.2, "release": "Gas", "finger": 0}, {"t": 5.2, "tilt_deg": 0}]})"},
@@ -165,4 +170,11 @@ void InputPlayback::WriteSummary(std::FILE* out, World& world) const {
   if (const MainCarControllerVV3* car = PlayerCar(world))
     std::fprintf(out, "speed_kmh: %.1f\nsteer_input: %.2f\nheading_change_deg: %.1f\n", car->speed, steer,
                  headingChange_);
+}
+
+float InputPlayback::lastEventTime() const {
+  float t = 0.0f;
+  if (hasScript_)
+    for (const InputScriptEvent& e : script_.events) t = std::max(t, e.time);
+  return t;
 }

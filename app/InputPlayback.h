@@ -29,6 +29,8 @@ class InputPlayback {
   /// input_source, speed_kmh at the end, steer_input (the strongest steer the car got, signed: right
   /// positive) and heading_change_deg (positive: turned right).
   void WriteSummary(std::FILE* out, platform::World& world) const;
+  /// Time of the script's last event, s; 0 without a script.
+  float lastEventTime() const;
 
  private:
   std::unique_ptr<platform::InputScriptPlayer> player_;

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AudioCapture.h"
@@ -10,9 +12,11 @@
 #include "app/EscapeQuits.h"
 #include "app/GameTypes.h"
 #include "app/InputPlayback.h"
+#include "app/Portraits.h"
 #include "app/ScriptedDrive.h"
 #include "camera/MainCar_Camera.h"
 #include "city/CityGenerator.h"
+#include "platform/assets/AsyncOperation.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/AudioModule.h"
@@ -25,6 +29,8 @@
 #include "platform/render/RenderModule.h"
 #include "platform/scene/Scene.h"
 #include "scene/MainCar_SceneManager.h"
+#include "shell/PageController.h"
+#include "shell/VehicleSelect.h"
 #include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_InputManager.h"
 #include "vehicle/MainCar_Settings.h"
@@ -106,17 +112,42 @@ int WriteCameraShots(World& world, RenderModule& render, const std::string& dir)
   return 0;
 }
 
+/// Runs frames while a menu's background scene load is in flight (at most 60 s of wall time); returns
+/// the frames it ran.
+int WaitForBackgroundLoad(World& world, InputPlayback& playback, int framesRun) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int waited = 0;
+  for (int i = framesRun;; ++i) {
+    const auto* pages = world.FindObjectOfType<PageController>();
+    const AsyncOperation* op = pages ? pages->loadInProgress() : nullptr;
+    if (!op || op->isDone() || std::chrono::steady_clock::now() > until) return waited;
+    ++waited;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the file is parsed on a worker thread
+    playback.BeforeFrame(world, static_cast<float>(i) * kHeadlessFrameTime);
+    world.Frame(kHeadlessFrameTime);
+  }
+}
+
 /// Headless: the frames asked for, stopped early by Ctrl+C or SIGTERM; prints the summary.
 int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, InputPlayback& playback, float loadMs) {
   if (!cl.shotsDir.empty()) return WriteCameraShots(world, render, cl.shotsDir);
   playback.Start(world, cl.hud);
-  const int frames = cl.frames >= 0 ? cl.frames : 300;
+  // Without --frames a scripted run lasts until its last event and two seconds more.
+  int frames = cl.frames >= 0 ? cl.frames : 300;
+  if (cl.frames < 0 && playback.lastEventTime() > 0.0f)
+    frames = std::max(frames, static_cast<int>((playback.lastEventTime() + 2.0f) / kHeadlessFrameTime));
   const float simulatedStart = Time::time();
   const auto wallStart = std::chrono::steady_clock::now();
   int run = 0;
   for (; run < frames && !Application::quitRequested(); ++run) {
     playback.BeforeFrame(world, static_cast<float>(run) * kHeadlessFrameTime);
     world.Frame(kHeadlessFrameTime);
+  }
+  // A scene the run started loading in the background (the menu's Play) is waited for, then given
+  // half a second to spawn and register its car.
+  if (const int waited = WaitForBackgroundLoad(world, playback, run); waited > 0) {
+    world.RunFrames(30, kHeadlessFrameTime);
+    run += waited + 30;
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   if (!cl.screenshot.empty() && !render.Screenshot(cl.screenshot)) return 1;
@@ -132,6 +163,7 @@ int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, Input
   if (auto* manager = world.FindObjectOfType<MainCar_SceneManager>())
     if (const MainCarControllerVV3* car = manager->activePlayerVehicle.get())
       std::printf("player_vehicle: %s\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->engineRPM);
+  if (const auto* showroom = world.FindObjectOfType<VehicleSelect>()) std::printf("showroom_car: %d\n", showroom->ID);
   if (!cl.screenshot.empty()) std::printf("screenshot: %s\n", cl.screenshot.c_str());
   playback.WriteSummary(stdout, world);
   return 0;
@@ -140,7 +172,9 @@ int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, Input
 /// The game proper: everything in `world`, which goes before the preference store is closed.
 int RunGame(const CommandLine& cl) {
   RegisterGameTypes();
-  World world;
+  // On the heap: in the browser Application::Run hands the loop to the page and this stack is reused.
+  auto worldOwner = std::make_unique<World>();
+  World& world = *worldOwner;
   // Without its map the game cannot be driven; the module has logged what is wrong with it.
   if (!world.Module<InputModule>().LoadMap((Resources::Root() / "Input" / "InputMap.json").string())) return 1;
   world.Module<EscapeQuits>();
@@ -155,6 +189,7 @@ int RunGame(const CommandLine& cl) {
   options.drawEveryFrame = !cl.headless;  // headless draws only the frames it writes out
   RenderModule& render = RenderModule::Open(world, options);
   if (!render.ok()) return 1;  // the module has logged why
+  if (!cl.portraitsDir.empty()) return WritePortraits(world, render, cl.portraitsDir);
   InputPlayback playback;
   if (std::string inputError; !playback.Prepare(cl, inputError)) {
     Log::Error(inputError);

@@ -118,8 +118,7 @@ bool MainCar_SceneManager::Activate(MainCarControllerVV3* playerVehicle) {
 void MainCar_SceneManager::RegisterPlayer(MainCarControllerVV3* playerVehicle) {
   if (!Activate(playerVehicle)) return;
   CameraFollow(*playerVehicle);
-  // seam: MainCar_Customization fills this: with loadCustomizationAtFirst,
-  // MainCar_Customization::LoadStats(activePlayerVehicle).
+  if (loadCustomizationAtFirst && customization.loadStats) customization.loadStats(playerVehicle);
   RefreshCustomizer();
 }
 
@@ -158,8 +157,12 @@ void MainCar_SceneManager::CameraFollow(MainCarControllerVV3& vehicle) {
   if (MainCar_Camera* rig = activePlayerCamera.get()) rig->SetTarget(&vehicle.gameObject());
 }
 
+MainCar_SceneManager::CustomizationHooks MainCar_SceneManager::customization;
+
+void MainCar_SceneManager::SetCustomizationHooks(const CustomizationHooks& hooks) { customization = hooks; }
+
 void MainCar_SceneManager::RefreshCustomizer() {
-  // seam: MainCar_CustomizerExample fills this: CheckUIs() on the scene's panel, when there is one.
+  if (customization.refreshPanel) customization.refreshPanel();
 }
 
 // ---- recorders ----

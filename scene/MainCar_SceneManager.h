@@ -60,6 +60,14 @@ class MainCar_SceneManager : public platform::Component {
   /// transport, behaviour and controller choice). Called once at start-up; safe to call again.
   static void ConnectFacade();
 
+  // The game shell sits above this library: it installs how a vehicle's stored customization is applied
+  // and how the customizer panel refreshes (either may stay empty).
+  struct CustomizationHooks {
+    void (*loadStats)(MainCarControllerVV3* vehicle) = nullptr;
+    void (*refreshPanel)() = nullptr;
+  };
+  static void SetCustomizationHooks(const CustomizationHooks& hooks);
+
   // ---- player vehicle ----
   // Makes `playerVehicle` the active one, hands it to the camera rig and, with loadCustomizationAtFirst,
   // applies its stored customization. A null vehicle is refused with a warning.
@@ -121,6 +129,7 @@ class MainCar_SceneManager : public platform::Component {
   void OnCameraSpawned(platform::GameObject* rig);
 
   static platform::Ref<MainCar_SceneManager> instance;
+  static CustomizationHooks customization;
 
   // The world's input module and its "Cancel" button, resolved at creation so the frame step looks no name up.
   platform::InputModule* input_ = nullptr;

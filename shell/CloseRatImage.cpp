@@ -1,0 +1,13 @@
+#include "shell/CloseRatImage.h"
+
+#include "platform/render/Application.h"
+#include "platform/ui/Image.h"
+
+using namespace platform;
+
+void CloseRatImage::CloseRate() {
+  if (Image* prompt = rat.get()) prompt->gameObject().SetActive(false);
+  if (Image* backdrop = grey.get()) backdrop->gameObject().SetActive(false);
+}
+
+void CloseRatImage::Open() { Application::OpenURL("market://details?id=" + Application::identifier()); }
