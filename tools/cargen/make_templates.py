@@ -258,7 +258,8 @@ ENGINE_VOICE = {"0_Car": "Engine_I4", "1_Car": "Engine_I6", "2_Car": "Engine_V8_
 
 def audio(name):
     v = "Audio/" + ENGINE_VOICE[name]
-    return {"engineStartClip": f"{v}/Start", "engineClipIdle": f"{v}/Idle", "engineClipLow": f"{v}/LowOn",
+    # Three layers, each voice with its own off-throttle loops.
+    return {"audioType": "ThreeSource", "autoCreateEngineOffSounds": False, "engineStartClip": f"{v}/Start", "engineClipIdle": f"{v}/Idle", "engineClipLow": f"{v}/LowOn",
             "engineClipMed": f"{v}/MediumOn", "engineClipHigh": f"{v}/HighOn", "engineClipLowOff": f"{v}/LowOff",
             "engineClipMedOff": f"{v}/MediumOff", "engineClipHighOff": f"{v}/HighOff"}
 
