@@ -1,10 +1,12 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace {
 
-bool ParseInt(const std::string& text, long lo, long hi, long& out) {
+// 64 bits on every target, so the whole seed range fits wherever `long` is 32 bits.
+bool ParseInt(const std::string& text, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end && out >= lo && out <= hi;
@@ -13,13 +15,25 @@ bool ParseInt(const std::string& text, long lo, long hi, long& out) {
 }  // namespace
 
 const char* CommandLine::Usage() {
-  return "usage: citydrive [--headless] [--scene NAME] [--frames N] [--screenshot FILE.png] [--shots DIR]\n"
-         "                 [--drive SCRIPT [--car PATH] [--csv FILE]] [--seed N] [--size WxH]\n"
-         "                 [--input SCRIPT] [--controller TYPE] [--mobile METHOD] [--hud on|off]\n"
-         "                 [--prefs FILE]\n"
-         "  --input: touch-gas, wheel-left, joystick-right, tilt-right, pick-car-2 or a JSON script of timed input\n"
-         "  --controller: Keyboard, Mobile, XBox360One, LogitechSteeringWheel, Custom\n"
-         "  --mobile: TouchScreen, Gyro, SteeringWheel, Joystick (with --controller Mobile)\n";
+  return "usage: citydrive [options]\n"
+         "  (no options)          play in a window; Escape or closing the window quits, F1 shows the overlay\n"
+         "  --headless            no window: run a scene offscreen for a number of frames and print a summary\n"
+         "  --scene NAME          start in scene NAME (assets/Scenes/NAME.json) instead of the first scene\n"
+         "  --frames N            headless: run N fixed 1/60 s frames after the scene is in (default 300)\n"
+         "  --screenshot FILE     headless: write the last frame as a PNG\n"
+         "  --shots DIR           headless: drive a few seconds and write one PNG per camera view into DIR\n"
+         "  --drive SCRIPT        headless tuning run: a built-in script name or a script file\n"
+         "  --car NAME            vehicle template of the drive: resource name or file (0_Car, 0_Car.json)\n"
+         "  --csv FILE            write the drive's per-step trace as CSV\n"
+         "  --prefs FILE          keep preferences in FILE instead of the user data folder\n"
+         "  --seed N              random seed, 0 to 4294967295 (default 1), so runs repeat\n"
+         "  --size WxH            window or offscreen frame size in points, 16 to 8192 (default 1280x720)\n"
+         "  --input SCRIPT        scripted input: touch-gas, wheel-left, joystick-right, tilt-right, pick-car-2\n"
+         "                        or a JSON file of timed input\n"
+         "  --controller TYPE     controller type: Keyboard, Mobile, XBox360One, LogitechSteeringWheel, Custom\n"
+         "  --mobile METHOD       touch steering with Mobile: TouchScreen, Gyro, SteeringWheel, Joystick\n"
+         "  --hud on|off          draw the driving HUD (default on)\n"
+         "  --help, -h            this list\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -51,6 +65,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       if (!value(cl.car)) return std::nullopt;
     } else if (a == "--csv") {
       if (!value(cl.csv)) return std::nullopt;
+    } else if (a == "--audio-out") {
+      if (!value(cl.audioOut)) return std::nullopt;
     } else if (a == "--prefs") {
       if (!value(cl.prefs)) return std::nullopt;
     } else if (a == "--input") {
@@ -67,7 +83,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       }
       cl.hud = v == "on";
     } else if (a == "--frames") {
-      long n = 0;
+      std::int64_t n = 0;
       if (!value(v)) return std::nullopt;
       if (!ParseInt(v, 0, 10'000'000, n)) {
         error = "--frames wants a whole number from 0 to 10000000, got '" + v + "'";
@@ -75,17 +91,17 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       }
       cl.frames = static_cast<int>(n);
     } else if (a == "--seed") {
-      long n = 0;
+      std::int64_t n = 0;
       if (!value(v)) return std::nullopt;
-      if (!ParseInt(v, 0, 4294967295L, n)) {
+      if (!ParseInt(v, 0, UINT32_MAX, n)) {
         error = "--seed wants a whole number from 0 to 4294967295, got '" + v + "'";
         return std::nullopt;
       }
-      cl.seed = static_cast<unsigned>(n);
+      cl.seed = static_cast<std::uint32_t>(n);
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       const size_t x = v.find('x');
-      long w = 0, h = 0;
+      std::int64_t w = 0, h = 0;
       if (x == std::string::npos || !ParseInt(v.substr(0, x), 16, 8192, w) || !ParseInt(v.substr(x + 1), 16, 8192, h)) {
         error = "--size wants WIDTHxHEIGHT between 16 and 8192, got '" + v + "'";
         return std::nullopt;
@@ -99,6 +115,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
   }
   if ((!cl.car.empty() || !cl.csv.empty()) && cl.drive.empty()) {
     error = "--car and --csv belong to a scripted drive (--drive SCRIPT)";
+    return std::nullopt;
+  }
+  if (!cl.audioOut.empty() && !cl.headless && cl.drive.empty()) {
+    error = "--audio-out records a headless run (--headless)";
     return std::nullopt;
   }
   return cl;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,12 +16,13 @@ struct CommandLine {
   std::string drive;       // scripted drive: built-in name or script file
   std::string car;         // vehicle template for a scripted drive
   std::string csv;         // trace file of a scripted drive
-  unsigned seed = 1;       // random seed, so runs repeat
+  std::string audioOut;    // WAV of what the listener heard during a headless run
+  std::string prefs;       // preference file; empty: the user data folder
+  std::uint32_t seed = 1;  // random seed, so runs repeat
   std::string input;       // scripted input: built-in name or script file
   std::string controller;  // controller type for the run (Keyboard, Mobile, XBox360One, ...)
   std::string mobile;      // touch steering method (TouchScreen, Gyro, SteeringWheel, Joystick)
   bool hud = true;         // the HUD canvas is drawn
-  std::string prefs;       // preference file (tests and tools use their own); empty: the player's
   int width = 1280;
   int height = 720;
 

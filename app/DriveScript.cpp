@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/assets/JsonFile.h"
+
 float DriveScript::totalMaxSeconds() const {
   float t = 0.0f;
   for (const auto& p : phases) t += p.maxSeconds;
@@ -33,98 +35,95 @@ std::optional<DriveScript> DriveScript::BuiltIn(const std::string& name) {
 namespace {
 
 using nlohmann::json;
+using platform::Error;
+using platform::Result;
 
-bool ReadNumber(const json& obj, const char* key, float lo, float hi, std::optional<float>& out, std::string& error,
-                const std::string& where) {
+/// An optional number field in [lo, hi]; the error names the field.
+Result<std::optional<float>> ReadNumber(const json& obj, const char* key, float lo, float hi) {
   auto it = obj.find(key);
-  if (it == obj.end()) return true;
-  if (!it->is_number()) {
-    error = where + ": field \"" + key + "\": expected a number";
-    return false;
-  }
+  if (it == obj.end()) return std::optional<float>();
+  if (!it->is_number()) return Error{"", "", key, "expected a number"};
   const float v = it->get<float>();
   if (!(v >= lo && v <= hi)) {
     std::ostringstream s;
-    s << where << ": field \"" << key << "\": " << v << " is outside " << lo << ".." << hi;
-    error = s.str();
-    return false;
+    s << v << " is outside " << lo << ".." << hi;
+    return Error{"", "", key, s.str()};
   }
-  out = v;
-  return true;
+  return std::optional<float>(v);
+}
+
+Result<DrivePhase> ReadPhase(const json& p) {
+  static const char* kKnown[] = {"label",   "throttle",          "brake",           "steer", "handbrake", "holdSpeed",
+                                 "seconds", "untilSpeedAtLeast", "untilSpeedAtMost"};
+  if (!p.is_object()) return Error{"", "", "", "expected an object"};
+  for (auto it = p.begin(); it != p.end(); ++it) {
+    bool known = false;
+    for (const char* k : kKnown) known = known || it.key() == k;
+    if (!known) return Error{"", "", "", "unknown field \"" + it.key() + "\""};
+  }
+  DrivePhase phase;
+  if (auto it = p.find("label"); it != p.end()) {
+    if (!it->is_string()) return Error{"", "", "label", "expected a string"};
+    phase.label = it->get<std::string>();
+  }
+  struct Number {
+    const char* key;
+    float lo, hi;
+    std::optional<float>* out;
+  };
+  std::optional<float> throttle, brake, steer, handbrake, seconds;
+  const Number numbers[] = {{"throttle", 0, 1, &throttle},
+                            {"brake", 0, 1, &brake},
+                            {"steer", -1, 1, &steer},
+                            {"handbrake", 0, 1, &handbrake},
+                            {"seconds", 0, 3600, &seconds},
+                            {"holdSpeed", -400, 400, &phase.holdSpeedKmh},
+                            {"untilSpeedAtLeast", 0, 1000, &phase.untilSpeedAtLeastKmh},
+                            {"untilSpeedAtMost", 0, 1000, &phase.untilSpeedAtMostKmh}};
+  for (const Number& n : numbers) {
+    Result<std::optional<float>> v = ReadNumber(p, n.key, n.lo, n.hi);
+    if (!v) return v.error();
+    *n.out = *v;
+  }
+  if (!seconds) return Error{"", "", "seconds", "missing (every phase needs an upper time bound)"};
+  phase.throttle = throttle.value_or(0.0f);
+  phase.brake = brake.value_or(0.0f);
+  phase.steer = steer.value_or(0.0f);
+  phase.handbrake = handbrake.value_or(0.0f);
+  phase.maxSeconds = *seconds;
+  return phase;
 }
 
 }  // namespace
 
-std::optional<DriveScript> DriveScript::Load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = file.string() + ": cannot open the script file";
-    return std::nullopt;
-  }
-  json doc = json::parse(in, nullptr, false);
-  if (doc.is_discarded()) {
-    error = file.string() + ": not valid JSON";
-    return std::nullopt;
-  }
-  if (!doc.is_object() || !doc.contains("phases") || !doc["phases"].is_array() || doc["phases"].empty()) {
-    error = file.string() + ": expected an object with a non-empty \"phases\" array";
-    return std::nullopt;
-  }
-  static const char* kKnown[] = {"label",   "throttle",          "brake",           "steer", "handbrake", "holdSpeed",
-                                 "seconds", "untilSpeedAtLeast", "untilSpeedAtMost"};
+Result<DriveScript> DriveScript::Load(const std::filesystem::path& file) {
+  Result<json> doc = platform::JsonFile::Read(file);
+  if (!doc) return doc.error();
+  const std::string shown = platform::JsonFile::DisplayName(file);
+  if (!doc->is_object() || !doc->contains("phases") || !(*doc)["phases"].is_array() || (*doc)["phases"].empty())
+    return Error{shown, "", "", "expected an object with a non-empty \"phases\" array"};
   DriveScript s;
-  s.name = doc.value("name", file.stem().string());
+  s.name = doc->value("name", file.stem().string());
   int index = 0;
-  for (const json& p : doc["phases"]) {
-    const std::string where = file.string() + ": phase " + std::to_string(index++);
-    if (!p.is_object()) {
-      error = where + ": expected an object";
-      return std::nullopt;
+  for (const json& p : (*doc)["phases"]) {
+    Result<DrivePhase> phase = ReadPhase(p);
+    if (!phase) {
+      Error e = phase.error();
+      e.file = shown;
+      e.where = "phase " + std::to_string(index);
+      return e;
     }
-    for (auto it = p.begin(); it != p.end(); ++it) {
-      bool known = false;
-      for (const char* k : kKnown) known = known || it.key() == k;
-      if (!known) {
-        error = where + ": unknown field \"" + it.key() + "\"";
-        return std::nullopt;
-      }
-    }
-    DrivePhase phase;
-    if (auto it = p.find("label"); it != p.end()) {
-      if (!it->is_string()) {
-        error = where + ": field \"label\": expected a string";
-        return std::nullopt;
-      }
-      phase.label = it->get<std::string>();
-    }
-    std::optional<float> throttle, brake, steer, handbrake, seconds;
-    if (!ReadNumber(p, "throttle", 0, 1, throttle, error, where) ||
-        !ReadNumber(p, "brake", 0, 1, brake, error, where) || !ReadNumber(p, "steer", -1, 1, steer, error, where) ||
-        !ReadNumber(p, "handbrake", 0, 1, handbrake, error, where) ||
-        !ReadNumber(p, "seconds", 0, 3600, seconds, error, where) ||
-        !ReadNumber(p, "holdSpeed", -400, 400, phase.holdSpeedKmh, error, where) ||
-        !ReadNumber(p, "untilSpeedAtLeast", 0, 1000, phase.untilSpeedAtLeastKmh, error, where) ||
-        !ReadNumber(p, "untilSpeedAtMost", 0, 1000, phase.untilSpeedAtMostKmh, error, where))
-      return std::nullopt;
-    if (!seconds) {
-      error = where + ": field \"seconds\": missing (every phase needs an upper time bound)";
-      return std::nullopt;
-    }
-    phase.throttle = throttle.value_or(0.0f);
-    phase.brake = brake.value_or(0.0f);
-    phase.steer = steer.value_or(0.0f);
-    phase.handbrake = handbrake.value_or(0.0f);
-    phase.maxSeconds = *seconds;
-    s.phases.push_back(phase);
+    s.phases.push_back(std::move(phase).value());
+    ++index;
   }
   return s;
 }
 
-std::optional<DriveScript> DriveScript::Resolve(const std::string& nameOrPath, std::string& error) {
-  if (auto s = BuiltIn(nameOrPath)) return s;
-  if (nameOrPath.find('/') == std::string::npos && nameOrPath.find(".json") == std::string::npos) {
-    error = "unknown drive script '" + nameOrPath + "' (built-in: accel, brake, reverse, circle; or a .json file)";
-    return std::nullopt;
-  }
-  return Load(nameOrPath, error);
+Result<DriveScript> DriveScript::Resolve(const std::string& nameOrPath) {
+  if (auto s = BuiltIn(nameOrPath)) return *s;
+  if (nameOrPath.find('/') == std::string::npos && nameOrPath.find(".json") == std::string::npos)
+    return Error{
+        "", "", "",
+        "unknown drive script '" + nameOrPath + "' (built-in: accel, brake, reverse, circle; or a .json file)"};
+  return Load(nameOrPath);
 }

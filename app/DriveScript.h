@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Result.h"
+
 /// One phase of a scripted drive: the pedals and steering a player would hold, until a condition ends it.
 struct DrivePhase {
   std::string label;
@@ -29,9 +31,9 @@ struct DriveScript {
   /// The built-in scripts: "accel", "brake", "reverse", "circle".
   static std::optional<DriveScript> BuiltIn(const std::string& name);
   static std::vector<std::string> BuiltInNames();
-  /// A JSON script file: {"name": "...", "phases": [{"throttle": 1, "seconds": 5, "untilSpeedAtLeast": 100}, ...]}.
-  /// On failure returns nothing with `error` naming the file, the phase and the field.
-  static std::optional<DriveScript> Load(const std::filesystem::path& file, std::string& error);
+  /// A JSON script file: {"name": "...", "phases": [{"throttle": 1, "seconds": 5, "untilSpeedAtLeast": 100}, ...]},
+  /// or an error naming the file, the phase and the field.
+  static platform::Result<DriveScript> Load(const std::filesystem::path& file);
   /// A built-in name or a file path.
-  static std::optional<DriveScript> Resolve(const std::string& nameOrPath, std::string& error);
+  static platform::Result<DriveScript> Resolve(const std::string& nameOrPath);
 };

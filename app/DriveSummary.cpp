@@ -47,6 +47,19 @@ bool DriveSummary::ReverseEngaged() const {
   return std::any_of(samples_.begin(), samples_.end(), [](const DriveSample& s) { return s.direction == -1; });
 }
 
+float DriveSummary::ReverseTopSpeed() const {
+  float top = 0.0f;
+  for (const auto& s : samples_) top = std::max(top, -s.speedKmh);
+  return top;
+}
+
+int DriveSummary::DirectionChanges() const {
+  int changes = 0;
+  for (size_t i = 1; i < samples_.size(); ++i)
+    if (samples_[i].direction != samples_[i - 1].direction) ++changes;
+  return changes;
+}
+
 float DriveSummary::LateralG(int phase) const {
   float first = -1.0f, last = -1.0f;
   for (const auto& s : samples_)
@@ -92,5 +105,7 @@ void DriveSummary::WriteSummary(std::FILE* out, int brakePhase, int circlePhase)
   std::fprintf(out, "\n");
   figure("brake_100_0_m", brakePhase >= 0 ? BrakeDistance(brakePhase) : -1.0f, "%.1f");
   std::fprintf(out, "reverse_engaged: %s\n", ReverseEngaged() ? "true" : "false");
+  figure("reverse_top_speed_kmh", ReverseEngaged() ? ReverseTopSpeed() : -1.0f, "%.1f");
+  std::fprintf(out, "direction_changes: %d\n", DirectionChanges());
   figure("lateral_g", circlePhase >= 0 ? LateralG(circlePhase) : -1.0f, "%.2f");
 }

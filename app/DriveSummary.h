@@ -34,6 +34,10 @@ class DriveSummary {
   /// Metres travelled during the phase labelled "brake" once it began at 100 km/h or more; < 0 if none.
   float BrakeDistance(int brakePhase) const;
   bool ReverseEngaged() const;
+  /// Fastest backwards speed, km/h (positive); 0 when it never rolled back.
+  float ReverseTopSpeed() const;
+  /// How often the gearbox direction (forward, neutral, reverse) changed.
+  int DirectionChanges() const;
   /// Mean sideways acceleration in g over the second half of the given phase.
   float LateralG(int phase) const;
 

@@ -98,25 +98,24 @@ bool InputPlayback::Prepare(const CommandLine& cl, std::string& error) {
   }
   std::string controller = cl.controller.empty() && builtIn ? "Mobile" : cl.controller;
   std::string method = cl.mobile.empty() && builtIn ? builtIn->method : cl.mobile;
+  // Both checked before either is applied, so a refused run changes nothing.
+  const int type = controller.empty() ? -1 : IndexOf(kControllers, controller);
+  if (!controller.empty() && type < 0) {
+    error =
+        "--controller wants Keyboard, Mobile, XBox360One, LogitechSteeringWheel or Custom, got '" + controller + "'";
+    return false;
+  }
+  const int steering = method.empty() ? -1 : IndexOf(kMethods, method);
+  if (!method.empty() && steering < 0) {
+    error = "--mobile wants TouchScreen, Gyro, SteeringWheel or Joystick, got '" + method + "'";
+    return false;
+  }
   MainCar_Settings& s = Settings();
-  if (!controller.empty()) {
-    const int i = IndexOf(kControllers, controller);
-    if (i < 0) {
-      error =
-          "--controller wants Keyboard, Mobile, XBox360One, LogitechSteeringWheel or Custom, got '" + controller + "'";
-      return false;
-    }
-    s.controllerSelectedIndex = i;
-    s.controllerType = static_cast<MainCar_Settings::ControllerType>(i);
+  if (type >= 0) {
+    s.controllerSelectedIndex = type;
+    s.controllerType = static_cast<MainCar_Settings::ControllerType>(type);
   }
-  if (!method.empty()) {
-    const int i = IndexOf(kMethods, method);
-    if (i < 0) {
-      error = "--mobile wants TouchScreen, Gyro, SteeringWheel or Joystick, got '" + method + "'";
-      return false;
-    }
-    s.mobileController = static_cast<MainCar_Settings::MobileController>(i);
-  }
+  if (steering >= 0) s.mobileController = static_cast<MainCar_Settings::MobileController>(steering);
   return true;
 }
 
@@ -167,8 +166,9 @@ void InputPlayback::BeforeFrame(World& world, float time) {
 void InputPlayback::WriteSummary(std::FILE* out, World& world) const {
   const int type = static_cast<int>(Settings().controllerType);
   std::fprintf(out, "input_source: %s\n", type >= 0 && type < 5 ? kControllers[type] : "Unknown");
+  const float steer = std::fabs(strongestSteer_) < 0.005f ? 0.0f : strongestSteer_;  // no "-0.00"
   if (const MainCarControllerVV3* car = PlayerCar(world))
-    std::fprintf(out, "speed_kmh: %.1f\nsteer_input: %.2f\nheading_change_deg: %.1f\n", car->speed, strongestSteer_,
+    std::fprintf(out, "speed_kmh: %.1f\nsteer_input: %.2f\nheading_change_deg: %.1f\n", car->speed, steer,
                  headingChange_);
 }
 

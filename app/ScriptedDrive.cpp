@@ -2,13 +2,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
+#include "app/AudioCapture.h"
 #include "app/CommandLine.h"
 #include "app/DriveScript.h"
 #include "app/DriveSummary.h"
 #include "app/GameTypes.h"
 #include "platform/assets/Resources.h"
+#include "platform/audio/AudioRecorder.h"
+#include "platform/core/Log.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -110,15 +114,13 @@ int PhaseLabelled(const DriveScript& s, const char* label) {
 
 }  // namespace
 
-std::optional<DriveSummary> RunDrive(const DriveScript& script, const std::string& carPath, std::string& error) {
+Result<DriveSummary> RunDrive(const DriveScript& script, const std::string& carPath, const std::string& audioOut) {
   RegisterGameTypes();
   World world;
   world.Module<PhysicsWorld>();
+  AudioRecorder* recorder = StartAudioCapture(world, audioOut);
   MainCar_Settings* settings = MainCar_Settings::Instance();
-  if (!settings) {
-    error = "the vehicle settings asset could not be loaded";
-    return std::nullopt;
-  }
+  if (!settings) return Error{"", "", "", "the vehicle settings asset could not be loaded"};
   // The script is the outside writer of the shared input record.
   const auto oldController = settings->controllerType;
   settings->controllerType = MainCar_Settings::ControllerType::Custom;
@@ -130,46 +132,60 @@ std::optional<DriveSummary> RunDrive(const DriveScript& script, const std::strin
   auto* mesh = ground->AddComponent<MeshCollider>();
   constexpr float kHalf = 5000.0f;
   mesh->SetMesh({{-kHalf, 0, -kHalf}, {kHalf, 0, -kHalf}, {kHalf, 0, kHalf}, {-kHalf, 0, kHalf}}, {0, 2, 1, 0, 3, 2});
-  mesh->material = Resources::Load<PhysicMaterial>(kAsphalt, &error);
-  if (!mesh->material) return std::nullopt;
+  Result<std::shared_ptr<PhysicMaterial>> asphalt = Resources::Load<PhysicMaterial>(kAsphalt);
+  if (!asphalt) return asphalt.error();
+  mesh->material = *asphalt;
 
   DriveSummary summary;
   auto* driver = world.CreateObject("Script Driver")->AddComponent<ScriptDriver>();
   driver->script = &script;
   driver->summary = &summary;
 
-  GameObject* tmpl = Resources::LoadTemplate(world, carPath, &error);
-  if (!tmpl) return std::nullopt;
-  GameObject* car = world.Instantiate(*tmpl, Vec3(0, 0.6f, 0), IdentityQuat());
+  Result<GameObject*> tmpl = Resources::LoadTemplate(world, carPath);
+  if (!tmpl) return tmpl.error();
+  GameObject* car = world.Instantiate(**tmpl, Vec3(0, 0.6f, 0), IdentityQuat());
   auto* vehicle = car->GetComponent<MainCarControllerVV3>();
   if (!vehicle) {
-    error = "template '" + carPath + "' has no MainCarControllerVV3";
-    return std::nullopt;
+    Error error{"", "", "", "template '" + carPath + "' has no MainCarControllerVV3"};
+    Log::Error(error.Text());
+    return error;
   }
   vehicle->StartEngine(true);
   driver->car = vehicle;
+  if (recorder) AttachChaseListener(*car);
 
   // One physics step per frame so every step is sampled.
   const float dt = Time::fixedDeltaTime();
   const float limit = kSettleSeconds + script.totalMaxSeconds() + 1.0f;
   while (!driver->finished && Time::time() < limit) world.Frame(dt);
   settings->controllerType = oldController;
+  if (!FinishAudioCapture(recorder, audioOut))
+    return Error{audioOut, "", "", "the recorded sound could not be written"};
   return summary;
 }
 
+std::string CarResourcePath(std::string_view car) {
+  std::filesystem::path path(car);
+  if (path.extension() == ".json") path.replace_extension();
+  std::error_code ec;
+  const std::filesystem::path resources = std::filesystem::weakly_canonical(Resources::Root() / "Resources", ec);
+  const std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
+  if (!ec && std::filesystem::exists(full.string() + ".json")) {
+    const std::filesystem::path inside = full.lexically_relative(resources);
+    if (!inside.empty() && *inside.begin() != "..") path = inside;
+  }
+  return path.generic_string();
+}
+
 int RunScriptedDrive(const CommandLine& cl) {
-  std::string error;
-  auto script = DriveScript::Resolve(cl.drive, error);
+  auto script = DriveScript::Resolve(cl.drive);
   if (!script) {
-    std::fprintf(stderr, "citydrive: %s\n", error.c_str());
+    std::fprintf(stderr, "citydrive: %s\n", script.error().Text().c_str());
     return 2;
   }
-  const std::string carPath = cl.car.empty() ? kDefaultDriveCar : cl.car;
-  auto result = RunDrive(*script, carPath, error);
-  if (!result) {
-    std::fprintf(stderr, "citydrive: %s\n", error.c_str());
-    return 1;
-  }
+  const std::string carPath = cl.car.empty() ? kDefaultDriveCar : CarResourcePath(cl.car);
+  auto result = RunDrive(*script, carPath, cl.audioOut);
+  if (!result) return 1;  // logged where it went wrong
   const DriveSummary& summary = *result;
   if (!cl.csv.empty()) {
     std::FILE* out = std::fopen(cl.csv.c_str(), "w");

@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/AudioCapture.h"
 #include "app/CommandLine.h"
+#include "app/EscapeQuits.h"
 #include "app/GameTypes.h"
 #include "app/InputPlayback.h"
 #include "app/ScriptedDrive.h"
@@ -16,6 +18,7 @@
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/audio/AudioRecorder.h"
 #include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -38,6 +41,23 @@ constexpr const char* kFirstScene = "LaunchScene";
 constexpr const char* kDriveScene = "TestTrack";  // played until the menu scene exists
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
+/// A loaded scene is swapped in at the end of a frame, and its player car announces itself at the end
+/// of its first frame, after which the camera rig takes it on. These frames run before the ones asked
+/// for, so every run (even --frames 0) works on, and every screenshot shows, the scene as a player
+/// first sees it.
+void SettleScene(World& world) {
+  constexpr int kMaxSettleFrames = 10;
+  auto settled = [&world] {
+    const auto* manager = world.FindObjectOfType<MainCar_SceneManager>();
+    if (!manager) return true;  // nothing to wait for
+    const MainCar_Camera* rig = manager->activePlayerCamera.get();
+    return manager->activePlayerVehicle && (!rig || rig->playerCar);
+  };
+  world.Frame(kHeadlessFrameTime);
+  for (int i = 0; i < kMaxSettleFrames && !settled(); ++i) world.Frame(kHeadlessFrameTime);
+  world.Frame(kHeadlessFrameTime);  // the rig's first placement behind its new target
+}
+
 /// The scene asked for, or the first scene; until the menu scene exists the test track, and with
 /// neither on disk the lit demo scene.
 bool LoadStartScene(World& world, const CommandLine& cl) {
@@ -49,10 +69,9 @@ bool LoadStartScene(World& world, const CommandLine& cl) {
     world.activeSceneName = "Demo";
     return true;
   }
-  if (auto loaded = SceneLoader::LoadScene(world, name); !loaded) {
-    std::fprintf(stderr, "citydrive: %s\n", loaded.error.c_str());
-    return false;
-  }
+  // The loader has logged why it refused the scene.
+  if (!SceneLoader::LoadScene(world, name)) return false;
+  SettleScene(world);
   return true;
 }
 
@@ -60,10 +79,9 @@ bool LoadStartScene(World& world, const CommandLine& cl) {
 int WriteCameraShots(World& world, RenderModule& render, const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  world.Frame(kHeadlessFrameTime);  // a loaded scene is swapped in at the end of a frame
   auto* rig = world.FindObjectOfType<MainCar_Camera>();
   if (!rig) {
-    std::fprintf(stderr, "citydrive: the scene has no MainCar_Camera to take shots with\n");
+    Log::Error("The scene has no MainCar_Camera to take shots with.");
     return 1;
   }
   if (MainCar_Settings* settings = MainCar_Settings::Instance())
@@ -108,6 +126,83 @@ int WaitForBackgroundLoad(World& world, InputPlayback& playback, int framesRun) 
   }
 }
 
+/// Headless: the frames asked for, stopped early by Ctrl+C or SIGTERM; prints the summary.
+int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, InputPlayback& playback, float loadMs) {
+  if (!cl.shotsDir.empty()) return WriteCameraShots(world, render, cl.shotsDir);
+  playback.Start(world, cl.hud);
+  // Without --frames a scripted run lasts until its last event and two seconds more.
+  int frames = cl.frames >= 0 ? cl.frames : 300;
+  if (cl.frames < 0 && playback.lastEventTime() > 0.0f)
+    frames = std::max(frames, static_cast<int>((playback.lastEventTime() + 2.0f) / kHeadlessFrameTime));
+  const float simulatedStart = Time::time();
+  const auto wallStart = std::chrono::steady_clock::now();
+  int run = 0;
+  for (; run < frames && !Application::quitRequested(); ++run) {
+    playback.BeforeFrame(world, static_cast<float>(run) * kHeadlessFrameTime);
+    world.Frame(kHeadlessFrameTime);
+  }
+  // A scene the run started loading in the background (the menu's Play) is waited for, then given
+  // half a second to spawn and register its car.
+  if (const int waited = WaitForBackgroundLoad(world, playback, run); waited > 0) {
+    world.RunFrames(30, kHeadlessFrameTime);
+    run += waited + 30;
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  if (!cl.screenshot.empty() && !render.Screenshot(cl.screenshot)) return 1;
+  const float simulated = Time::time() - simulatedStart;
+  std::printf("scene: %s\nframes: %d\nsimulated_s: %.2f\nobjects: %zu\ndraw_calls: %d\n", world.activeSceneName.c_str(),
+              run, simulated, world.objectCount(), static_cast<int>(render.stats().drawCalls));
+  // Simulated seconds per wall-clock second of the frames above.
+  if (wall > 0.0) std::printf("realtime_factor: %.1f\n", simulated / wall);
+  std::printf("scene_load_ms: %.0f\n", loadMs);
+  if (const auto* city = world.FindObjectOfType<CityGenerator>())
+    std::printf("roads: %d\nlanes: %d\njunctions: %d\ntraffic_lights: %d\nbuildings: %d\ncity_generation_ms: %.0f\n",
+                city->roads, city->lanes, city->junctions, city->trafficLights, city->buildings, city->generationMs);
+  if (auto* manager = world.FindObjectOfType<MainCar_SceneManager>())
+    if (const MainCarControllerVV3* car = manager->activePlayerVehicle.get())
+      std::printf("player_vehicle: %s\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->engineRPM);
+  if (const auto* showroom = world.FindObjectOfType<VehicleSelect>()) std::printf("showroom_car: %d\n", showroom->ID);
+  if (!cl.screenshot.empty()) std::printf("screenshot: %s\n", cl.screenshot.c_str());
+  playback.WriteSummary(stdout, world);
+  return 0;
+}
+
+/// The game proper: everything in `world`, which goes before the preference store is closed.
+int RunGame(const CommandLine& cl) {
+  RegisterGameTypes();
+  World world;
+  // Without its map the game cannot be driven; the module has logged what is wrong with it.
+  if (!world.Module<InputModule>().LoadMap((Resources::Root() / "Input" / "InputMap.json").string())) return 1;
+  world.Module<EscapeQuits>();
+  world.Module<PhysicsWorld>();
+  world.Module<AudioModule>();
+  AudioRecorder* recorder = cl.headless ? StartAudioCapture(world, cl.audioOut) : nullptr;
+  RenderOptions options;
+  options.window.width = cl.width;
+  options.window.height = cl.height;
+  options.window.hidden = cl.headless;
+  options.vsync = !cl.headless;
+  options.drawEveryFrame = !cl.headless;  // headless draws only the frames it writes out
+  RenderModule& render = RenderModule::Open(world, options);
+  if (!render.ok()) return 1;  // the module has logged why
+  InputPlayback playback;
+  if (std::string inputError; !playback.Prepare(cl, inputError)) {
+    Log::Error(inputError);
+    return 2;
+  }
+  const auto loadStart = std::chrono::steady_clock::now();
+  if (!LoadStartScene(world, cl)) return 1;
+  // Until the scene is in and its player car settled (LoadStartScene runs those first frames).
+  const float loadMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
+  if (!cl.headless) {
+    Application::Run(world);
+    return 0;
+  }
+  const int code = RunHeadless(world, render, cl, playback, loadMs);
+  if (!FinishAudioCapture(recorder, cl.audioOut)) return 1;
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,67 +223,10 @@ int main(int argc, char** argv) {
   }
   // Headless runs render offscreen with the same renderer (Mesa works without a display).
   if (cl->headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-
-  RegisterGameTypes();
-  World world;
-  world.Module<InputModule>().LoadMap((Resources::Root() / "Input" / "InputMap.json").string());
-  world.Module<PhysicsWorld>();
-  world.Module<AudioModule>();
-  RenderOptions options;
-  options.window.width = cl->width;
-  options.window.height = cl->height;
-  options.window.hidden = cl->headless;
-  options.vsync = !cl->headless;
-  options.overlayVisible = !cl->headless;
-  RenderModule& render = RenderModule::Open(world, options);
-  if (!render.ok()) {
-    std::fprintf(stderr, "citydrive: no window: %s\n", render.error().c_str());
-    return 1;
-  }
-  InputPlayback playback;
-  if (std::string inputError; !playback.Prepare(*cl, inputError)) {
-    std::fprintf(stderr, "citydrive: %s\n", inputError.c_str());
-    return 2;
-  }
-  if (!cl->prefs.empty() && !PlayerPrefs::Open(cl->prefs))
-    std::fprintf(stderr, "citydrive: the preference file %s cannot be written; this run keeps its settings in memory\n",
-                 cl->prefs.c_str());
-  const auto loadStart = std::chrono::steady_clock::now();
-  if (!LoadStartScene(world, *cl)) return 1;
-
-  if (!cl->headless) return Application::Run(world);
-  if (!cl->shotsDir.empty()) return WriteCameraShots(world, render, cl->shotsDir);
-
-  // Without --frames a scripted run lasts until its last event and two seconds more.
-  int frames = cl->frames >= 0 ? cl->frames : 300;
-  if (cl->frames < 0 && playback.lastEventTime() > 0.0f)
-    frames = std::max(frames, static_cast<int>((playback.lastEventTime() + 2.0f) / kHeadlessFrameTime));
-  // The loaded scene wakes at the end of the first frame, so its load time includes that frame.
-  float loadMs = 0.0f;
-  for (int i = 0; i < std::max(frames, 1); ++i) {
-    if (i == 1) playback.Start(world, cl->hud);  // the loaded scene is in after the first frame
-    playback.BeforeFrame(world, static_cast<float>(i) * kHeadlessFrameTime);
-    world.Frame(kHeadlessFrameTime);
-    if (i == 0) loadMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
-  }
-  // A scene the run started loading in the background (the menu's Play) is waited for, then given two
-  // seconds to spawn and register its car.
-  if (const int waited = WaitForBackgroundLoad(world, playback, frames); waited > 0) {
-    world.RunFrames(30, kHeadlessFrameTime);
-    frames += waited + 30;
-  }
-  if (!cl->screenshot.empty() && !render.Screenshot(cl->screenshot)) return 1;
-  std::printf("scene: %s\nframes: %d\nsimulated_s: %.2f\nobjects: %zu\ndraw_calls: %d\n", world.activeSceneName.c_str(),
-              frames, Time::time(), world.objectCount(), static_cast<int>(render.stats().drawCalls));
-  std::printf("scene_load_ms: %.0f\n", loadMs);
-  if (const auto* city = world.FindObjectOfType<CityGenerator>())
-    std::printf("roads: %d\nlanes: %d\njunctions: %d\ntraffic_lights: %d\nbuildings: %d\ncity_generation_ms: %.0f\n",
-                city->roads, city->lanes, city->junctions, city->trafficLights, city->buildings, city->generationMs);
-  if (auto* manager = world.FindObjectOfType<MainCar_SceneManager>())
-    if (const MainCarControllerVV3* car = manager->activePlayerVehicle.get())
-      std::printf("player_vehicle: %s\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->engineRPM);
-  if (const auto* showroom = world.FindObjectOfType<VehicleSelect>()) std::printf("showroom_car: %d\n", showroom->ID);
-  if (!cl->screenshot.empty()) std::printf("screenshot: %s\n", cl->screenshot.c_str());
-  playback.WriteSummary(stdout, world);
-  return 0;
+  Application::QuitOnSignals();
+  // The store is open before any scene asks for it and closed (flushed) after the world is gone.
+  PlayerPrefs::Open(cl->prefs.empty() ? PreferenceStore::DefaultPath() : cl->prefs);
+  const int code = RunGame(*cl);
+  PlayerPrefs::Close();
+  return code;
 }

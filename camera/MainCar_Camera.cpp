@@ -380,7 +380,8 @@ void MainCar_Camera::ChaseView() {
   lastDirection = car.direction;
 
   wantedRotation = carRot;
-  if (TPSAutoReverse) wantedRotation = carRot * AngleAxis(direction == 1 ? 0.0f : 180.0f, kUp);
+  // Only reverse turns the view round; neutral (0) keeps it behind.
+  if (TPSAutoReverse) wantedRotation = carRot * AngleAxis(direction == -1 ? 180.0f : 0.0f, kUp);
 
   const MainCar_Settings& s = MainCarSettings();
   bool lookBack = false;

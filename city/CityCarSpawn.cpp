@@ -15,11 +15,10 @@ void CityCarSpawn::Start() {
   if (const auto* city = gameObject().world().FindObjectOfType<CityGenerator>(); city && city->built)
     transform().SetPositionAndRotation(city->plan().spawnPosition + Vec3(0, 0.5f, 0),
                                        LookRotation(city->plan().spawnForward));
-  std::string error;
-  GameObject* t = Resources::LoadTemplate(gameObject().world(), carTemplate, &error);
-  const MainCarControllerVV3* vehicle = t ? t->GetComponent<MainCarControllerVV3>() : nullptr;
+  Result<GameObject*> t = Resources::LoadTemplate(gameObject().world(), carTemplate);
+  const MainCarControllerVV3* vehicle = t ? (*t)->GetComponent<MainCarControllerVV3>() : nullptr;
   if (!vehicle) {
-    Log::Error("City_Spawn: no vehicle template \"" + carTemplate + "\"" + (error.empty() ? "" : ": " + error));
+    Log::Error("City_Spawn: no vehicle template \"" + carTemplate + "\"" + (t ? "" : ": " + t.error().Text()));
     return;
   }
   MainCar::SpawnMainCar(vehicle, transform().position(), transform().rotation(), true, true, true);

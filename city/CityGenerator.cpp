@@ -85,8 +85,8 @@ class Builder {
  public:
   Builder(World& world, Transform& root, const CityPlan& plan, const CityMaterials& mats)
       : world_(world), root_(root), plan_(plan), l_(plan.layout), mats_(mats) {
-    asphalt_ = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Asphalt");
-    grass_ = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Grass");
+    asphalt_ = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Asphalt").ValueOr(nullptr);
+    grass_ = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Grass").ValueOr(nullptr);
     sphere_ = Mesh::CreatePrimitive(PrimitiveType::Sphere);
   }
 

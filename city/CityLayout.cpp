@@ -6,7 +6,8 @@
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
 
-using platform::LoadResult;
+using platform::Error;
+using platform::Result;
 
 namespace {
 
@@ -44,17 +45,17 @@ std::string CityLayout::Validate() const {
   return {};
 }
 
-LoadResult CityLayout::Load(std::string_view resourcePath, CityLayout& out) {
+Result<void> CityLayout::Load(std::string_view resourcePath, CityLayout& out) {
   if (std::string bad = platform::Resources::CheckPath(resourcePath); !bad.empty()) {
-    LoadResult r{"city layout \"" + std::string(resourcePath) + "\": " + bad};
-    platform::Log::Error(r.error);
-    return r;
+    Error e{"", "city layout \"" + std::string(resourcePath) + "\"", "", bad};
+    platform::Log::Error(e.Text());
+    return e;
   }
   const auto file = platform::Resources::FileFor(resourcePath, ".json");
-  auto fail = [&](const std::string& why) {
-    LoadResult r{"city layout " + file.string() + ": " + why};
-    platform::Log::Error(r.error);
-    return r;
+  auto fail = [&](const std::string& why) -> Result<void> {
+    Error e{file.string(), "city layout", "", why};
+    platform::Log::Error(e.Text());
+    return e;
   };
   std::ifstream in(file);
   if (!in) return fail("cannot be opened");

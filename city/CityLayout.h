@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/assets/LoadResult.h"
+#include "platform/core/Result.h"
 
 /// The small authored asset the city is generated from (with a seed): grid size, street and block
 /// measures, how many junctions get lights, building heights and the satellite district.
@@ -32,7 +32,7 @@ struct CityLayout {
 
   /// Reads "<Resources>/<path>.json"; fields left out keep their defaults. A bad file or value is
   /// refused with the file and field named, and `out` is left as it was.
-  static platform::LoadResult Load(std::string_view resourcePath, CityLayout& out);
+  static platform::Result<void> Load(std::string_view resourcePath, CityLayout& out);
   /// Empty when every value is usable, else the first field that is not.
   std::string Validate() const;
 };

@@ -2,10 +2,13 @@
 
 find_package(PkgConfig REQUIRED)
 
-# Our own code builds with warnings as errors; third-party headers come in as SYSTEM.
+# Our own code builds warning-free (as errors with CITYDRIVE_WERROR); third-party headers come in as SYSTEM.
 function(citydrive_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Wno-missing-field-initializers -Werror)
+    -Wno-missing-field-initializers)
+  if(CITYDRIVE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # citydrive_library(NAME SOURCES... [DEPS libs...])

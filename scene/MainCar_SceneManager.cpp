@@ -52,7 +52,7 @@ void MainCar_SceneManager::Awake() {
     if (s.MainCarTelemetry.empty())
       Log::Warning(
           "useTelemetry is set but the settings name no MainCarTelemetry template; no telemetry panel is made");
-    else if (GameObject* panel = Resources::LoadTemplate(world(), s.MainCarTelemetry))
+    else if (GameObject* panel = Resources::LoadTemplate(world(), s.MainCarTelemetry).ValueOr(nullptr))
       world().Instantiate(*panel, Vec3(0.0f), IdentityQuat());
   }
   activePlayerCanvas = world().FindObjectOfType<MainCar_UIDashboardDisplay>();
@@ -203,19 +203,7 @@ void MainCar_SceneManager::SetBehavior(int behaviorIndex) {
 }
 
 void MainCar_SceneManager::SetController(int controllerIndex) {
-  using Type = MainCar_Settings::ControllerType;
-  static constexpr Type kByIndex[] = {Type::Keyboard, Type::Mobile, Type::XBox360One, Type::LogitechSteeringWheel,
-                                      Type::Custom};
-  constexpr int kCount = static_cast<int>(std::size(kByIndex));
-  MainCar_Settings& s = Settings();
-  if (controllerIndex < 0 || controllerIndex >= kCount) {
-    Log::Error("SetController: there is no controller type " + std::to_string(controllerIndex) +
-               " (0 Keyboard, 1 Mobile, 2 XBox360One, 3 LogitechSteeringWheel, 4 Custom); the controller stays " +
-               std::to_string(s.controllerSelectedIndex));
-    return;
-  }
-  s.controllerSelectedIndex = controllerIndex;
-  s.controllerType = kByIndex[controllerIndex];
+  Settings().SelectController(controllerIndex);
   OnControllerChanged.Invoke();
 }
 

@@ -92,8 +92,8 @@ class MainCar_SceneManager : public platform::Component {
   // OnBehaviorChanged. An index outside the preset list is refused with an error; nothing changes.
   static void SetBehavior(int behaviorIndex);
   // Stores the index and sets the controller type: 0 Keyboard, 1 Mobile, 2 XBox360One,
-  // 3 LogitechSteeringWheel, 4 Custom; then raises OnControllerChanged. Any other index is refused
-  // with an error and nothing changes.
+  // 3 LogitechSteeringWheel, 4 Custom; any other index is stored but leaves the type as it is.
+  // Then raises OnControllerChanged.
   static void SetController(int controllerIndex);
 
   // Next view of the player camera rig, when there is one.

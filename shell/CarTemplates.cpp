@@ -19,11 +19,10 @@ int CarTemplates::StoredCarID() {
 }
 
 GameObject* CarTemplates::Spawn(World& world, int index, const Vec3& position, const Quat& rotation) {
-  std::string error;
-  GameObject* original = Resources::LoadTemplate(world, PathOf(index), &error);
+  Result<GameObject*> original = Resources::LoadTemplate(world, PathOf(index));
   if (!original) {
-    Log::Error("Car " + std::to_string(index) + " cannot be shown: " + error);
+    Log::Error("Car " + std::to_string(index) + " cannot be shown: " + original.error().Text());
     return nullptr;
   }
-  return world.Instantiate(*original, position, rotation);
+  return world.Instantiate(**original, position, rotation);
 }

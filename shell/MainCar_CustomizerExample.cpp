@@ -145,12 +145,12 @@ void MainCar_CustomizerExample::ChangeWheelsBySlider(const Slider& s) {
     Log::Warning("ChangeWheelsBySlider: there is no rim " + std::to_string(i));
     return;
   }
-  std::string error;
-  const GameObject* rim = Resources::LoadTemplate(world(), list->wheels[static_cast<size_t>(i)].wheel, &error);
-  if (!rim) {
-    Log::Error("ChangeWheelsBySlider: " + error);
+  Result<GameObject*> loaded = Resources::LoadTemplate(world(), list->wheels[static_cast<size_t>(i)].wheel);
+  if (!loaded) {
+    Log::Error("ChangeWheelsBySlider: " + loaded.error().Text());
     return;
   }
+  const GameObject* rim = *loaded;
   C::ChangeWheels(v, rim, true);
 }
 
@@ -276,11 +276,10 @@ void MainCar_CustomizerExample::ResetStats() {
   const MainCar_DemoVehicles* demo = MainCar_DemoVehicles::Instance();
   if (!v || !demo || demo->vehicles.empty()) return;
   // seam: MainCar_CarSelectionExample's selectedVehicleIndex picks the entry once a demo selector exists.
-  std::string error;
-  const GameObject* t = Resources::LoadTemplate(world(), demo->vehicles.front(), &error);
-  const MainCarControllerVV3* def = t ? t->GetComponent<MainCarControllerVV3>() : nullptr;
+  Result<GameObject*> t = Resources::LoadTemplate(world(), demo->vehicles.front());
+  const MainCarControllerVV3* def = t ? (*t)->GetComponent<MainCarControllerVV3>() : nullptr;
   if (!def) {
-    Log::Error("ResetStats: no default car: " + error);
+    Log::Error("ResetStats: no default car" + (t ? std::string() : ": " + t.error().Text()));
     return;
   }
   C::ResetStats(v, def);

@@ -102,7 +102,7 @@ std::vector<T> ArrayOr(std::string_view key, const T& defaultValue, int defaultS
   return std::vector<T>(defaultSize > 0 ? static_cast<size_t>(defaultSize) : 0, defaultValue);
 }
 
-std::string Quoted(std::string_view key) { return "'" + std::string(key) + "'"; }
+std::string Quoted(std::string_view key) { return std::string("'").append(key).append("'"); }
 
 }  // namespace
 
@@ -119,8 +119,10 @@ bool Main_PlayerPrefsX::GetBool(std::string_view name, bool defaultValue) {
 void Main_PlayerPrefsX::SetLong(std::string_view key, std::int64_t value) {
   int lowBits = 0, highBits = 0;
   SplitLong(value, lowBits, highBits);
-  PlayerPrefs::SetInt(std::string(key) + "_lowBits", lowBits);
-  PlayerPrefs::SetInt(std::string(key) + "_highBits", highBits);
+  // One transaction: a refused write must not leave one half of the new value beside the old other half.
+  const std::string low = std::string(key) + "_lowBits", high = std::string(key) + "_highBits";
+  const std::pair<std::string_view, int> halves[] = {{low, lowBits}, {high, highBits}};
+  PlayerPrefs::SetInts(halves);
 }
 
 std::int64_t Main_PlayerPrefsX::GetLong(std::string_view key) {
@@ -301,9 +303,16 @@ std::vector<bool> Main_PlayerPrefsX::GetBoolArray(std::string_view key) {
   Initialize();
   const int count = ConvertBytesToInt32(bytes);
   if (count <= 0) return {};
+  // Every element has its bit in the stored bytes; a count beyond them is corrupt, never a reason
+  // to allocate what it claims.
+  const size_t bits = (bytes.size() - 5) * 8;
+  if (static_cast<size_t>(count) > bits) {
+    Log::Warning("Main_PlayerPrefsX: " + Quoted(key) + " claims " + std::to_string(count) + " bools but holds " +
+                 std::to_string(bits) + " bits; reading it as empty");
+    return {};
+  }
   std::vector<bool> result(static_cast<size_t>(count));
-  const size_t stored = std::min(result.size(), (bytes.size() - 5) * 8);
-  for (size_t i = 0; i < stored; ++i) result[i] = (bytes[5 + i / 8] >> (i % 8)) & 1;
+  for (size_t i = 0; i < result.size(); ++i) result[i] = (bytes[5 + i / 8] >> (i % 8)) & 1;
   return result;
 }
 

@@ -183,7 +183,7 @@ void TrafficCar::MoveCar() {
       brake = FixedRaycasts();
     if (speed < 2.0f && Time::time() - timeStoped > 50.0f) {
       removed_ = true;
-      world().Destroy(&gameObject());
+      Leave();
       return;
     }
     if (speed >= 2.0f) timeStoped = Time::time();
@@ -499,6 +499,13 @@ void TrafficCar::RemoveSelf() {
   if (removed_) return;
   removed_ = true;
   if (TrafficSystem* s = tSystem.get()) s->nVehicles -= 1;
+  Leave();
+}
+
+void TrafficCar::Leave() {
+  // Out of "CarContainer" at once: its child count is the vehicle count, and the object itself only
+  // goes at the end of the frame.
+  transform().SetParent(nullptr);
   world().Destroy(&gameObject());
 }
 

@@ -131,6 +131,7 @@ class TrafficCar : public platform::Component {
   bool driving_ = false;    // Init has run
   bool removed_ = false;    // destruction requested
   void RemoveSelf();
+  void Leave();
   /// Takes the lane end: picks a continuation and enters it.
   void EnterNextWay();
 };

@@ -61,11 +61,10 @@ TrafficSystem::TrafficSystem(const TrafficSystem& other)
 void TrafficSystem::LoadTemplates() {
   if (!iaCarTemplates.empty()) return;
   for (const std::string& path : IaCars) {
-    std::string error;
-    if (GameObject* t = Resources::LoadTemplate(world(), path, &error))
-      iaCarTemplates.emplace_back(t);
+    if (Result<GameObject*> t = Resources::LoadTemplate(world(), path))
+      iaCarTemplates.emplace_back(*t);
     else
-      Log::Error("Traffic System: the vehicle template \"" + path + "\" could not be loaded: " + error);
+      Log::Error("Traffic System: the vehicle template \"" + path + "\" could not be loaded: " + t.error().Text());
   }
 }
 
@@ -126,7 +125,7 @@ void TrafficSystem::LoadCars(int right_Hand) {
   }
 
   if (player)
-    InvokeRepeating([this] { LoadCars2(); }, 0.0f, 5.0f);
+    SpawnPass();
   else
     LoadCars2();
 }
@@ -209,6 +208,13 @@ bool TrafficSystem::InTheFieldOfVision(const Vec3& source, const Vec3& target) c
   if (!physics->Linecast(source + kUp1 * 4.0f, target + kUp1 * 4.0f, hit, kAllLayers, QueryTriggers::Ignore, self))
     return true;
   return !physics->Linecast(source + kUp1, target + kUp1, hit, kAllLayers, QueryTriggers::Ignore, self);
+}
+
+void TrafficSystem::SpawnPass() {
+  LoadCars2();
+  // Re-armed after each pass rather than repeating: the cars' own 5 s removal checks were armed
+  // before it, so in a frame where both fall due the leavers go first and the pass refills after them.
+  Invoke([this] { SpawnPass(); }, 5.0f);
 }
 
 void TrafficSystem::LoadCars2() {

@@ -71,6 +71,7 @@ class TrafficSystem : public platform::Component {
   std::vector<platform::Ref<BramletWaypointsContainer>> roads_;
   void CollectRoads();
   void LoadTemplates();
+  void SpawnPass();
   int CountVehicles() const;
 };
 

@@ -156,7 +156,9 @@ void MainCar_MobileButtons::Arrange(Method method) {
       MainCar_UIController* brake = brakeButton.get();
       RectTransform* brakeRt = brake ? brake->GetComponent<RectTransform>() : nullptr;
       RectTransform* leftRt = left ? left->GetComponent<RectTransform>() : nullptr;
-      if (brakeRt && leftRt) brakeRt->SetPosition(leftRt->position());
+      // Centre on centre: the two buttons may be pivoted at different corners.
+      if (brakeRt && leftRt)
+        brakeRt->SetPosition(brakeRt->position() + leftRt->screenRect().center() - brakeRt->screenRect().center());
       break;
     }
     case Method::SteeringWheel: {

@@ -162,19 +162,7 @@ void MainCar::SetBehavior(int behaviorIndex) {
 
 void MainCar::SetController(int controllerIndex) {
   if (Hooks().setController) return Hooks().setController(controllerIndex);
-  using Type = MainCar_Settings::ControllerType;
-  static constexpr Type kByIndex[] = {Type::Keyboard, Type::Mobile, Type::XBox360One, Type::LogitechSteeringWheel,
-                                      Type::Custom};
-  constexpr int kCount = static_cast<int>(std::size(kByIndex));
-  MainCar_Settings& s = Settings();
-  if (controllerIndex < 0 || controllerIndex >= kCount) {
-    Log::Error("MainCar::SetController: there is no controller type " + std::to_string(controllerIndex) +
-               " (0 Keyboard, 1 Mobile, 2 XBox360One, 3 LogitechSteeringWheel, 4 Custom); the controller stays " +
-               std::to_string(s.controllerSelectedIndex));
-    return;
-  }
-  s.controllerSelectedIndex = controllerIndex;
-  s.controllerType = kByIndex[controllerIndex];
+  Settings().SelectController(controllerIndex);  // no scene manager, so nobody to tell
 }
 
 void MainCar::ChangeCamera() {

@@ -17,7 +17,8 @@ class MainCarControllerVV3;
 //     control and engine; deregistering takes control away and forgets it; no camera follows;
 //   - Transport moves that recorded vehicle;
 //   - SetBehavior and SetController write the settings asset (SetBehavior also raises
-//     MainCar_Settings::OnBehaviorChanged); an index out of range is refused with an error;
+//     MainCar_Settings::OnBehaviorChanged); a preset index out of range is refused with an error,
+//     a controller index out of range is stored and leaves the type (MainCar_Settings::SelectController);
 //   - record, replay and camera changes do nothing and say so once each with a warning.
 class MainCar {
  public:

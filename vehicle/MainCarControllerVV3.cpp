@@ -7,10 +7,14 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/InputModule.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelCollider.h"
+#include "vehicle/MainCar.h"
+#include "vehicle/MainCar_Damage.h"
 #include "vehicle/MainCar_InputManager.h"
 #include "vehicle/MainCar_Settings.h"
+#include "vehicle/MainCar_VehicleAudio.h"
 #include "vehicle/Main_WheelCollider.h"
 
 using namespace platform;
@@ -116,7 +120,8 @@ void MainCarControllerVV3::OnDisable() {
 
 void MainCarControllerVV3::OnDestroy() {
   OnMainCarPlayerDestroyed.Invoke(this);
-  if (canControl && detachCameraRigHook) detachCameraRigHook(*this);
+  // Any followed vehicle may carry the rig (hood and wheel views ride inside it), parked ones too.
+  if (detachCameraRigHook) detachCameraRigHook(*this);
 }
 
 Routine MainCarControllerVV3::AnnounceSpawn() {
@@ -293,10 +298,14 @@ void MainCarControllerVV3::FixedUpdate() {
   if (steeringHelper) SteerHelper();
   if (tractionHelper) TractionHelper();
   if (angularDragHelper) AngularDragHelper();
-  if (ESP)
+  if (ESP) {
     ESPCheck(FrontLeftWheelCollider && FrontLeftWheelCollider->wheelCollider()
                  ? FrontLeftWheelCollider->wheelCollider()->steerAngle
                  : 0.0f);
+  } else {
+    // Switched off while acting: nothing else clears the flags, and they hold the pedal back.
+    underSteering = overSteering = ESPAct = false;
+  }
   const BehaviorType* preset = MainCarSettings().selectedBehaviorType();
   if (preset && preset->applyRelativeTorque && RearLeftWheelCollider && RearLeftWheelCollider->isGrounded)
     PresetRelativeTorque();
@@ -324,6 +333,13 @@ float MainCarControllerVV3::PoweredWheelsRPM() const {
     if (w && w->canPower)
       if (const WheelCollider* wc = w->wheelCollider()) sum += wc->rpm();
   return sum;
+}
+
+bool MainCarControllerVV3::StabilityBrakes(const Main_WheelCollider& wheel) const {
+  if (!ESPAct || !ESP || handbrakeInput >= 0.5f) return false;
+  const bool front = FrontLeftWheelCollider == &wheel || FrontRightWheelCollider == &wheel;
+  const bool rear = RearLeftWheelCollider == &wheel || RearRightWheelCollider == &wheel;
+  return (underSteering && front) || (overSteering && rear);
 }
 
 float MainCarControllerVV3::CurrentGearRatio() const {
@@ -364,12 +380,14 @@ void MainCarControllerVV3::Wheels() {
     if (!w) continue;
     if (w->canPower) w->ApplyMotorTorque(drive * w->powerMultiplier);
     if (w->canSteer) w->ApplySteering(steerInput * w->steeringMultiplier, steerAngle);
-    if (handbrakeInput > 0.5f) {
-      if (w->canHandbrake) w->ApplyBrakeTorque(handbrakeInput * brakeTorque * w->handbrakeMultiplier);
-    } else if (!ESPAct && w->canBrake) {
-      // While the stability control acts it brakes single wheels itself; the pedal is not passed on.
-      w->ApplyBrakeTorque(brakeInput * brakeTorque * w->brakingMultiplier);
-    }
+    // The handbrake adds to the pedal rather than replacing it: the stronger of the two acts. The axle
+    // the stability control acts on gets its single-wheel braking (Main_WheelCollider); every other
+    // wheel keeps the pedal, so releasing it also releases them.
+    const bool handbraked = handbrakeInput > 0.5f && w->canHandbrake;
+    const float hand = handbraked ? handbrakeInput * brakeTorque * w->handbrakeMultiplier : 0.0f;
+    const bool pedalled = w->canBrake && !StabilityBrakes(*w);
+    const float pedal = pedalled ? brakeInput * brakeTorque * w->brakingMultiplier : 0.0f;
+    if (handbraked || pedalled) w->ApplyBrakeTorque(std::max(hand, pedal));
     if (WheelCollider* wc = w->wheelCollider()) {
       if (!w->canPower) wc->motorTorque = 0.0f;
       if (!w->canBrake) wc->brakeTorque = 0.0f;
@@ -379,9 +397,14 @@ void MainCarControllerVV3::Wheels() {
 }
 
 void MainCarControllerVV3::RevLimiter() {
-  if (useRevLimiter && engineRPM >= maxEngineRPM)
+  // The wheels' side of the clutch counts too: a slipping clutch (first gear, reverse) keeps the engine
+  // speed itself below the limit while still passing torque, so the car would run past the gear's top.
+  const float wheelSide =
+      std::fabs(PoweredWheelsRPM() / static_cast<float>(std::max(poweredWheels, 1))) * finalRatio * CurrentGearRatio();
+  const float rpm = std::max(engineRPM, wheelSide);
+  if (useRevLimiter && rpm >= maxEngineRPM)
     cutGas = true;
-  else if (engineRPM < maxEngineRPM * 0.95f)
+  else if (rpm < maxEngineRPM * 0.95f)
     cutGas = false;
 }
 
@@ -393,13 +416,16 @@ void MainCarControllerVV3::Turbo() {
                                 settings.turboClip.asset, true, true, false);
     NewHighPassFilter(turboSound.get(), 10000.0f, 10);
   }
+  if (!blowSound)
+    blowSound = NewAudioSource(settings.audioMixer.asset, gameObject(), "NOS Blow", 1.0f, 10.0f, 1.0f, nullptr, false,
+                               false, false);
   const float dt = Time::fixedDeltaTime();
   const float rpmShare = maxEngineRPM > 0.0f ? engineRPM / maxEngineRPM : 0.0f;
   const float target = Clamp(30.0f * std::pow(throttleInput, 10.0f) + 30.0f * std::pow(rpmShare, 10.0f), 0.0f, 30.0f);
   turboBoost += (target - turboBoost) * Clamp01(10.0f * dt);
 
   AudioSource& turbo = *turboSound;
-  // The pressure is falling from high: blow it off (the blow-off source comes with the vehicle's sounds).
+  // The pressure is falling from high: blow it off.
   if (turboBoost >= 25.0f && turboBoost < 30.0f * turbo.volume && blowSound && !blowSound->isPlaying())
     PlayRandomClip(*blowSound, settings.blowoutClip);
   const float follow = Clamp01(5.0f * dt);
@@ -452,14 +478,15 @@ void MainCarControllerVV3::GearBox() {
     const int n = static_cast<int>(gears.size());
     if (currentGear >= 0 && currentGear < n - 1 && !changingGear &&
         speed >= static_cast<float>(gears[static_cast<size_t>(currentGear)].targetSpeedForNextGear) &&
-        engineRPM >= gearShiftUpRPM && (!semiAutomaticGear || direction != -1)) {
-      StartCoroutine(ChangeGear(currentGear + 1));
+        engineRPM >= gearShiftUpRPM && direction != -1) {
+      // Reverse has one ratio: an up-shift there would select a forward gear while the car rolls back.
+      StartCoroutine(ChangeGear(currentGear + 1, true));
     }
     // After the up-shift check, whose routine has already set changingGear.
     if (currentGear > 0 && currentGear <= n && !changingGear &&
         speed < 0.5f * static_cast<float>(gears[static_cast<size_t>(currentGear - 1)].targetSpeedForNextGear) &&
         direction != -1) {
-      StartCoroutine(ChangeGear(currentGear - 1));
+      StartCoroutine(ChangeGear(currentGear - 1, true));
     }
   }
   ReversingSound();
@@ -470,7 +497,9 @@ void MainCarControllerVV3::Clutch() {
   idleInput = (engineRunning && engineRPM < minEngineRPM && minEngineRPM > 0.0f)
                   ? 1.0f - Clamp01(engineRPM / minEngineRPM)
                   : 0.0f;
-  const float wheelRPM = PoweredWheelsRPM() / static_cast<float>(std::max(poweredWheels, 1));
+  // Unsigned, as the engine speed takes it: in reverse the wheels turn backwards, and a signed value
+  // would hold the clutch slipping for good, passing torque past the rev limit.
+  const float wheelRPM = std::fabs(PoweredWheelsRPM() / static_cast<float>(std::max(poweredWheels, 1)));
 
   float target;
   if (currentGear != 0) {
@@ -507,7 +536,7 @@ void MainCarControllerVV3::GearShiftTo(int gear) {
   if (gear >= -1 && gear < static_cast<int>(gears.size()) && gear != currentGear) StartCoroutine(ChangeGear(gear));
 }
 
-Routine MainCarControllerVV3::ChangeGear(int gear) {
+Routine MainCarControllerVV3::ChangeGear(int gear, bool keepDirection) {
   changingGear = true;
   MainCar_Settings& settings = MainCarSettings();
   if (settings.useTelemetry) Log::Info("Shifted to: " + std::to_string(gear));
@@ -525,7 +554,8 @@ Routine MainCarControllerVV3::ChangeGear(int gear) {
     direction = -1;
   } else {
     currentGear = Clamp(gear, 0, last);
-    direction = 1;
+    // The automatic rules shift within the direction; a reverse engaged meanwhile stays engaged.
+    if (!keepDirection || direction == 0) direction = 1;
   }
   if (NGear) direction = 0;
   changingGear = false;
@@ -615,12 +645,16 @@ void MainCarControllerVV3::CheckBehavior() { MainCar_Core::SetBehavior(*this); }
 
 // ---- hooks of the vehicle audio and damage (filled by those parts) ----
 
-void MainCarControllerVV3::CreateAudios() {}
-void MainCarControllerVV3::EngineSounds() {}
-void MainCarControllerVV3::Audio() {}
-void MainCarControllerVV3::ReversingSound() {}
-void MainCarControllerVV3::InitDamage() {}
-void MainCarControllerVV3::Repair() {}
+void MainCarControllerVV3::CreateAudios() { MainCar_VehicleAudio::CreateAudios(*this); }
+void MainCarControllerVV3::EngineSounds() { MainCar_VehicleAudio::EngineSounds(*this); }
+void MainCarControllerVV3::Audio() { MainCar_VehicleAudio::Audio(*this); }
+void MainCarControllerVV3::ReversingSound() { MainCar_VehicleAudio::ReversingSound(*this); }
+void MainCarControllerVV3::InitDamage() { MainCar_Damage::InitDamage(*this); }
+void MainCarControllerVV3::Repair() { MainCar_Damage::Repair(*this); }
+// The damage model's handler also raises OnMainCarPlayerCollision for the active player vehicle.
+void MainCarControllerVV3::OnCollisionEnter(const Collision& collision) {
+  MainCar_Damage::OnCollision(*this, collision);
+}
 
 // ---- steering and driving assists ----
 

@@ -347,6 +347,8 @@ class MainCarControllerVV3 : public MainCar_Core {
   void ResetCar();
   // The ratio of currentGear, 0 when the table has no such gear.
   float CurrentGearRatio() const;
+  // The stability control brakes this wheel itself this step (its axle is the one it acts on).
+  bool StabilityBrakes(const Main_WheelCollider& wheel) const;
 
   // ---- lifecycle ----
   void Awake() override;
@@ -355,12 +357,16 @@ class MainCarControllerVV3 : public MainCar_Core {
   void OnDestroy() override;
   void Update() override;
   void FixedUpdate() override;
+  // Hard collisions: raises OnMainCarPlayerCollision for the active player vehicle (the camera shakes
+  // on it), then dents, sparks and the crash sound (MainCar_Damage).
+  void OnCollisionEnter(const platform::Collision& collision) override;
 
  private:
   // Reads the discrete commands (lights, engine, indicators, neutral, manual shifts) of the device family.
   void GetExternalInputs();
-  // Timed gear change; gear -1 is reverse.
-  platform::Routine ChangeGear(int gear);
+  // Timed gear change; gear -1 is reverse. Any other gear selects forward, unless keepDirection (the
+  // automatic shifts) keeps a reverse engaged while the change ran.
+  platform::Routine ChangeGear(int gear, bool keepDirection = false);
   platform::Routine StartEngineDelayed();
   platform::Routine AnnounceSpawn();
   // Sum of the physics rpm of the driven wheels.
@@ -369,8 +375,7 @@ class MainCarControllerVV3 : public MainCar_Core {
   static void PlayRandomClip(platform::AudioSource& source,
                              const std::vector<platform::AssetRef<platform::AudioClip>>& clips);
 
-  // Hooks of the vehicle audio (creation of the looping sources and their mixing) and damage; each body
-  // is empty until that part fills it.
+  // Steps of the vehicle audio (MainCar_VehicleAudio) and damage (MainCar_Damage).
   void CreateAudios();
   void EngineSounds();
   void Audio();

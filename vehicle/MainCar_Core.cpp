@@ -132,7 +132,7 @@ Vec3 MainCar_Core::MeshBoundsCenter(const Transform& root) {
 Ref<ParticleSystem> MainCar_Core::CloneEmitter(const std::string& templatePath, Transform& parent) {
   if (templatePath.empty()) return nullptr;
   World& world = parent.gameObject().world();
-  GameObject* source = Resources::LoadTemplate(world, templatePath);
+  GameObject* source = Resources::LoadTemplate(world, templatePath).ValueOr(nullptr);  // logged
   if (!source) return nullptr;
   GameObject* clone = world.Instantiate(*source, parent.position(), parent.rotation());
   ParticleSystem* emitter = clone->GetComponentInChildren<ParticleSystem>(true);

@@ -30,3 +30,10 @@ const BehaviorType* MainCar_Settings::selectedBehaviorType() const {
   if (behaviorSelectedIndex < 0 || behaviorSelectedIndex >= static_cast<int>(behaviorTypes.size())) return nullptr;
   return &behaviorTypes[static_cast<size_t>(behaviorSelectedIndex)];
 }
+
+void MainCar_Settings::SelectController(int controllerIndex) {
+  controllerSelectedIndex = controllerIndex;
+  if (controllerIndex >= static_cast<int>(ControllerType::Keyboard) &&
+      controllerIndex <= static_cast<int>(ControllerType::Custom))
+    controllerType = static_cast<ControllerType>(controllerIndex);
+}

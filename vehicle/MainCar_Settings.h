@@ -47,6 +47,10 @@ class MainCar_Settings {
   // Raised after the selected behaviour preset changed; vehicles and wheels re-apply it.
   static platform::Event<> OnBehaviorChanged;
 
+  // Stores the index as controllerSelectedIndex and, for 0 to 4, sets controllerType to the type of
+  // that value; any other index leaves the type as it is. The one copy behind every SetController.
+  void SelectController(int controllerIndex);
+
   int controllerSelectedIndex = 0;
   int behaviorSelectedIndex = 0;
   bool overrideBehavior = true;

@@ -14,7 +14,7 @@ class MainCar_SharedAsset {
 
   T* Get() {
     if (!asset_ && failedGeneration_ != platform::Resources::rootGeneration() + 1) {
-      asset_ = platform::Resources::Load<T>(path_);
+      asset_ = platform::Resources::Load<T>(path_).ValueOr(nullptr);  // a failure is logged
       if (!asset_) failedGeneration_ = platform::Resources::rootGeneration() + 1;
     }
     return asset_.get();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/Resources.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -12,6 +13,7 @@
 #include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_GroundMaterials.h"
 #include "vehicle/MainCar_Settings.h"
+#include "vehicle/Main_SkidmarksManager.h"
 
 using namespace platform;
 
@@ -381,15 +383,17 @@ bool Main_WheelCollider::isSkidding() const {
 void Main_WheelCollider::StabilityBraking() {
   MainCarControllerVV3& vehicle = *carController;
   if (!vehicle.isActiveAndEnabled() || !vehicle.ESP || vehicle.handbrakeInput >= 0.5f) return;
-  // Each wheel carries out its own share of the stability control's single-wheel braking.
+  // Each wheel carries out its own share of the stability control's single-wheel braking, never less
+  // than the driver's pedal asks of it.
   const float b = vehicle.brakeTorque * vehicle.ESPStrength;
+  const float pedal = canBrake ? vehicle.brakeInput * vehicle.brakeTorque * brakingMultiplier : 0.0f;
   if (vehicle.underSteering) {
-    if (IsFrontLeft()) ApplyBrakeTorque(b * std::max(0.0f, -vehicle.rearSlip));
-    if (IsFrontRight()) ApplyBrakeTorque(b * std::max(0.0f, vehicle.rearSlip));
+    if (IsFrontLeft()) ApplyBrakeTorque(std::max(pedal, b * std::max(0.0f, -vehicle.rearSlip)));
+    if (IsFrontRight()) ApplyBrakeTorque(std::max(pedal, b * std::max(0.0f, vehicle.rearSlip)));
   }
   if (vehicle.overSteering) {
-    if (IsRearLeft()) ApplyBrakeTorque(b * std::max(0.0f, -vehicle.frontSlip));
-    if (IsRearRight()) ApplyBrakeTorque(b * std::max(0.0f, vehicle.frontSlip));
+    if (IsRearLeft()) ApplyBrakeTorque(std::max(pedal, b * std::max(0.0f, -vehicle.frontSlip)));
+    if (IsRearRight()) ApplyBrakeTorque(std::max(pedal, b * std::max(0.0f, vehicle.frontSlip)));
   }
 }
 
@@ -455,5 +459,26 @@ void Main_WheelCollider::Particles() {
 
 // ---- hooks filled by the skid marks ----
 
-void Main_WheelCollider::FindSkidmarksManager() {}
-void Main_WheelCollider::AddSkidMark() {}
+void Main_WheelCollider::FindSkidmarksManager() {
+  skidmarksManager = world().FindObjectOfType<Main_SkidmarksManager>();
+  if (skidmarksManager) return;
+  const std::string& path = MainCarSettings().skidmarksManager;
+  GameObject* source = path.empty() ? nullptr : Resources::LoadTemplate(world(), path).ValueOr(nullptr);
+  if (!source) return;  // no template: this wheel leaves no marks
+  GameObject* manager = world().Instantiate(*source, Vec3(0.0f), IdentityQuat());
+  skidmarksManager = manager->GetComponent<Main_SkidmarksManager>();
+  if (!skidmarksManager) Log::Warning("skid-mark manager template \"" + path + "\" has no Main_SkidmarksManager");
+}
+
+void Main_WheelCollider::AddSkidMark() {
+  Main_SkidmarksManager* manager = skidmarksManager.get();
+  MainCar_GroundMaterials* table = MainCarGroundMaterials();
+  if (!manager || !table || !rigid) {
+    lastSkidmark = -1;
+    return;
+  }
+  // Placed ahead by two steps of the body's motion: the mark is drawn after the body has moved on.
+  const float slip = table->frictions[static_cast<size_t>(groundIndex)].slip;
+  lastSkidmark = manager->AddSkidMark(wheelHit.point + rigid->velocity() * (2.0f * Time::fixedDeltaTime()),
+                                      wheelHit.normal, totalSlip - slip, lastSkidmark, groundIndex);
+}

@@ -12,14 +12,18 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/WheelFrictionCurve.h"
+#include "platform/render/ParticleTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "vehicle/BehaviorType.h"
 #include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_ChangableWheels.h"
 #include "vehicle/MainCar_DemoVehicles.h"
+#include "vehicle/MainCar_DetachablePart.h"
 #include "vehicle/MainCar_EngineCurve.h"
 #include "vehicle/MainCar_GroundMaterials.h"
 #include "vehicle/MainCar_Settings.h"
+#include "vehicle/MainCar_Skidmarks.h"
+#include "vehicle/Main_SkidmarksManager.h"
 #include "vehicle/Main_WheelCollider.h"
 
 using namespace platform;
@@ -496,15 +500,48 @@ void RegisterComponents() {
       .Field("oldForce", &Main_WheelCollider::oldForce);
 }
 
+// Damage parts and the skid-mark renderers.
+void RegisterEffectComponents() {
+  TypeRegistry& r = TypeRegistry::Get();
+  if (!r.EnumValuesOf(typeid(JointMotion)))
+    r.EnumValues<JointMotion>(
+        {{"Locked", JointMotion::Locked}, {"Limited", JointMotion::Limited}, {"Free", JointMotion::Free}});
+  using D = MainCar_DetachablePart;
+  r.Record<D::DetachableJoint>("MainCar_DetachablePart.DetachableJoint")
+      .Field("joint", &D::DetachableJoint::joint)
+      .Field("jointMotionAngularX", &D::DetachableJoint::jointMotionAngularX)
+      .Field("jointMotionAngularY", &D::DetachableJoint::jointMotionAngularY)
+      .Field("jointMotionAngularZ", &D::DetachableJoint::jointMotionAngularZ)
+      .Field("jointMotionX", &D::DetachableJoint::jointMotionX)
+      .Field("jointMotionY", &D::DetachableJoint::jointMotionY)
+      .Field("jointMotionZ", &D::DetachableJoint::jointMotionZ)
+      .Field("strength", &D::DetachableJoint::strength);
+  r.Component<D>("MainCar_DetachablePart")
+      .Field("COM", &D::COM)
+      .Field("rigid", &D::rigid)
+      .Field("lockAtStart", &D::lockAtStart)
+      .Field("strength", &D::strength)
+      .Field("detachableJoint", &D::detachableJoint);
+  r.Component<MainCar_Skidmarks>("MainCar_Skidmarks")
+      .Field("maxMarks", &MainCar_Skidmarks::maxMarks)
+      .Field("markWidth", &MainCar_Skidmarks::markWidth)
+      .Field("groundOffset", &MainCar_Skidmarks::groundOffset)
+      .Field("minDistance", &MainCar_Skidmarks::minDistance)
+      .Field("indexShift", &MainCar_Skidmarks::indexShift);
+  r.Component<Main_SkidmarksManager>("Main_SkidmarksManager");
+}
+
 }  // namespace
 
 void RegisterVehicleTypes() {
   // The platform types first: vehicle records and templates are made of them.
   RegisterPhysicsTypes();
   RegisterRenderTypes();
+  RegisterParticleTypes();
   RegisterAudioTypes();
   RegisterEnums();
   RegisterKeyNames();
   RegisterRecords();
   RegisterComponents();
+  RegisterEffectComponents();
 }

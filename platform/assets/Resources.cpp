@@ -21,7 +21,7 @@
 namespace platform {
 namespace {
 
-using Loader = std::function<std::shared_ptr<void>(const std::filesystem::path&, std::string&)>;
+using Loader = std::function<Result<std::shared_ptr<void>>(const std::filesystem::path&)>;
 using Key = std::pair<std::type_index, std::string>;
 
 struct State {
@@ -46,8 +46,8 @@ class LoadingMark {
   LoadingMark& operator=(const LoadingMark&) = delete;
 };
 
-std::shared_ptr<void> LoadWithLoaders(const std::vector<std::pair<std::string, Loader>>& loaders, std::string_view path,
-                                      std::string& error) {
+Result<std::shared_ptr<void>> LoadWithLoaders(const std::vector<std::pair<std::string, Loader>>& loaders,
+                                              std::string_view path) {
   std::string tried;
   for (const auto& [extension, loader] : loaders) {
     const std::filesystem::path file = Resources::FileFor(path, extension);
@@ -56,66 +56,57 @@ std::shared_ptr<void> LoadWithLoaders(const std::vector<std::pair<std::string, L
       tried += (tried.empty() ? "" : ", ") + JsonFile::DisplayName(file);
       continue;
     }
-    std::string why;
-    std::shared_ptr<void> asset = loader(file, why);
-    if (!asset) {
-      error = JsonFile::DisplayName(file) + ": " + (why.empty() ? "the loader refused the file" : why);
-      return nullptr;
-    }
-    return asset;
+    Result<std::shared_ptr<void>> asset = loader(file);
+    if (asset && *asset) return asset;
+    Error error = asset ? Error{"", "", "", "the loader refused the file"} : asset.error();
+    if (error.file.empty()) error.file = JsonFile::DisplayName(file);
+    return error;
   }
-  error = "no file for resource \"" + std::string(path) + "\" (looked for " + tried + ")";
-  return nullptr;
+  return Error{"", "", "", "no file for resource \"" + std::string(path) + "\" (looked for " + tried + ")"};
 }
 
-std::shared_ptr<void> LoadRecord(const TypeInfo& info, std::string_view path, std::string& error) {
+Result<std::shared_ptr<void>> LoadRecord(const TypeInfo& info, std::string_view path) {
   const std::filesystem::path file = Resources::FileFor(path, ".json");
-  nlohmann::json document;
-  if (!JsonFile::Read(file, document, error)) return nullptr;
+  Result<nlohmann::json> document = JsonFile::Read(file);
+  if (!document) return document.error();
   std::shared_ptr<void> record = info.CreateRecord();
   ReadContext ctx;
   ctx.refsRefused = "references to objects cannot be set in a data asset";
-  if (!ValueCodec::ReadFields(info, document, record.get(), ctx)) {
-    error = ValueCodec::Compose(JsonFile::DisplayName(file), "", ctx.field, ctx.error);
-    return nullptr;
-  }
+  if (!ValueCodec::ReadFields(info, *document, record.get(), ctx))
+    return Error{JsonFile::DisplayName(file), "", ctx.field, ctx.error};
   return record;
 }
 
-std::shared_ptr<void> LoadUncached(std::type_index type, std::string_view path, std::string& error) {
+Result<std::shared_ptr<void>> LoadUncached(std::type_index type, std::string_view path) {
   State& s = S();
   const std::string why = Resources::CheckPath(path);
-  if (!why.empty()) {
-    error = "Resources: " + why;
-    return nullptr;
-  }
+  if (!why.empty()) return Error{"", "Resources", "", why};
   Key key{type, std::string(path)};
   if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
-  if (std::find(s.loading.begin(), s.loading.end(), key) != s.loading.end()) {
-    error = "Resources: asset \"" + key.second + "\" refers back to itself";
-    return nullptr;
-  }
-  std::shared_ptr<void> asset;
+  if (std::find(s.loading.begin(), s.loading.end(), key) != s.loading.end())
+    return Error{"", "Resources", "", "asset \"" + key.second + "\" refers back to itself"};
+  Result<std::shared_ptr<void>> asset = Error{};
   {
     LoadingMark mark(key);
     if (auto it = s.loaders.find(type); it != s.loaders.end()) {
-      asset = LoadWithLoaders(it->second, path, error);
+      asset = LoadWithLoaders(it->second, path);
     } else if (const TypeInfo* info = TypeRegistry::Get().Find(type); info && info->kind() == TypeKind::Record) {
-      asset = LoadRecord(*info, path, error);
+      asset = LoadRecord(*info, path);
     } else {
-      error = "Resources: cannot load \"" + key.second + "\": " + TypeRegistry::Get().NameOf(type) +
-              " is neither a registered record nor a type with a registered loader";
+      asset = Error{"", "Resources", "",
+                    "cannot load \"" + key.second + "\": " + TypeRegistry::Get().NameOf(type) +
+                        " is neither a registered record nor a type with a registered loader"};
     }
   }
-  if (asset) s.cache[std::move(key)] = asset;
+  if (asset) s.cache[std::move(key)] = *asset;
   return asset;
 }
 
 }  // namespace
 
 namespace detail {
-std::shared_ptr<void> LoadAssetQuietly(std::type_index type, const std::string& path, std::string& error) {
-  return Resources::LoadErased(type, path, &error, false);
+Result<std::shared_ptr<void>> LoadAssetQuietly(std::type_index type, const std::string& path) {
+  return Resources::LoadErased(type, path, false);
 }
 }  // namespace detail
 
@@ -133,7 +124,7 @@ uint64_t Resources::rootGeneration() { return S().generation; }
 void Resources::UnloadAll() { S().cache.clear(); }
 
 std::string Resources::CheckPath(std::string_view path) {
-  const std::string quoted = "\"" + std::string(path) + "\"";
+  const std::string quoted = std::string("\"").append(path).append("\"");
   if (path.empty()) return "the resource path is empty";
   const bool drive = path.size() >= 2 && path[1] == ':';
   if (path.front() == '/' || path.front() == '\\' || drive || std::filesystem::path(path).is_absolute())
@@ -153,13 +144,9 @@ std::filesystem::path Resources::FileFor(std::string_view path, std::string_view
   return S().root / "Resources" / (std::string(path) + std::string(extension));
 }
 
-std::shared_ptr<void> Resources::LoadErased(std::type_index type, std::string_view path, std::string* error, bool log) {
-  std::string why;
-  std::shared_ptr<void> asset = LoadUncached(type, path, why);
-  if (!asset) {
-    if (log) Log::Error(why);
-    if (error) *error = std::move(why);
-  }
+Result<std::shared_ptr<void>> Resources::LoadErased(std::type_index type, std::string_view path, bool log) {
+  Result<std::shared_ptr<void>> asset = LoadUncached(type, path);
+  if (!asset && log) Log::Error(asset.error().Text());
   return asset;
 }
 
@@ -174,13 +161,9 @@ void Resources::RegisterErased(std::type_index type, std::string extension, Eras
   list.emplace_back(std::move(extension), std::move(loader));
 }
 
-GameObject* Resources::LoadTemplate(World& world, std::string_view path, std::string* error) {
-  std::string why;
-  GameObject* root = world.Module<TemplateCache>().Load(path, why);
-  if (!root) {
-    Log::Error(why);
-    if (error) *error = std::move(why);
-  }
+Result<GameObject*> Resources::LoadTemplate(World& world, std::string_view path) {
+  Result<GameObject*> root = world.Module<TemplateCache>().Load(path);
+  if (!root) Log::Error(root.error().Text());
   return root;
 }
 

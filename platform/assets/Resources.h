@@ -9,6 +9,8 @@
 #include <typeindex>
 #include <typeinfo>
 
+#include "platform/core/Result.h"
+
 namespace platform {
 
 class GameObject;
@@ -19,9 +21,9 @@ class World;
 /// shared pointer on every load); templates are cached per world. Main thread only.
 class Resources {
  public:
-  /// Reads one asset file of type T; returns nullptr and fills `error` when the file is unusable.
+  /// Reads one asset file of type T, or says why it is unusable (the resource loader adds the file name).
   template <class T>
-  using LoaderFn = std::function<std::shared_ptr<T>(const std::filesystem::path& file, std::string& error)>;
+  using LoaderFn = std::function<Result<std::shared_ptr<T>>(const std::filesystem::path& file)>;
 
   /// The assets root (default: the source tree's assets/ folder).
   static const std::filesystem::path& Root();
@@ -29,22 +31,27 @@ class Resources {
   static void SetRoot(std::filesystem::path root);
 
   /// The asset of type T at `path`: a registered record parsed from JSON, or whatever the loader registered
-  /// for T reads. nullptr on failure, with one logged error (also put into `error` when given).
+  /// for T reads. A failure is also logged once, as game code asks for assets and expects none back.
   template <class T>
-  static std::shared_ptr<T> Load(std::string_view path, std::string* error = nullptr) {
-    return std::static_pointer_cast<T>(LoadErased(typeid(T), path, error));
+  static Result<std::shared_ptr<T>> Load(std::string_view path) {
+    Result<std::shared_ptr<void>> asset = LoadErased(typeid(T), path);
+    if (!asset) return asset.error();
+    return std::static_pointer_cast<T>(std::move(asset).value());
   }
   /// Registers how assets of type T are read from files with the given extension (".wav").
   template <class T>
   static void RegisterLoader(std::string extension, LoaderFn<T> loader) {
     RegisterErased(typeid(T), std::move(extension),
-                   [loader = std::move(loader)](const std::filesystem::path& file, std::string& error) {
-                     return std::static_pointer_cast<void>(loader(file, error));
+                   [loader = std::move(loader)](const std::filesystem::path& file) -> Result<std::shared_ptr<void>> {
+                     Result<std::shared_ptr<T>> asset = loader(file);
+                     if (!asset) return asset.error();
+                     return std::static_pointer_cast<void>(std::move(asset).value());
                    });
   }
 
-  /// The template root built from <root>/Resources/<path>.json in `world`, cached per world; nullptr on failure.
-  static GameObject* LoadTemplate(World& world, std::string_view path, std::string* error = nullptr);
+  /// The template root built from <root>/Resources/<path>.json in `world`, cached per world. A failure is
+  /// also logged once.
+  static Result<GameObject*> LoadTemplate(World& world, std::string_view path);
 
   /// Forgets cached data assets (holders keep theirs).
   static void UnloadAll();
@@ -55,13 +62,12 @@ class Resources {
   static std::filesystem::path FileFor(std::string_view path, std::string_view extension);
 
   /// Type-erased Load; `log` false leaves reporting to the caller (nested loads).
-  static std::shared_ptr<void> LoadErased(std::type_index type, std::string_view path, std::string* error,
-                                          bool log = true);
+  static Result<std::shared_ptr<void>> LoadErased(std::type_index type, std::string_view path, bool log = true);
   /// Bumps on every SetRoot, so per-world caches know to start over.
   static uint64_t rootGeneration();
 
  private:
-  using ErasedLoader = std::function<std::shared_ptr<void>(const std::filesystem::path&, std::string&)>;
+  using ErasedLoader = std::function<Result<std::shared_ptr<void>>(const std::filesystem::path&)>;
   static void RegisterErased(std::type_index type, std::string extension, ErasedLoader loader);
 };
 

@@ -19,11 +19,6 @@ namespace {
 constexpr float kParsed = 0.1f;
 constexpr float kBuilt = 0.9f;
 
-struct Parsed {
-  nlohmann::json document;
-  std::string error;
-};
-
 }  // namespace
 
 struct SceneLoadModule::Background {
@@ -31,7 +26,7 @@ struct SceneLoadModule::Background {
   std::string file;
   std::string name;
   int index = -1;
-  std::future<Parsed> parse;
+  std::future<Result<nlohmann::json>> parse;
   std::unique_ptr<TreeLoader> loader;
 };
 
@@ -39,17 +34,16 @@ SceneLoadModule::SceneLoadModule(World& world) : world_(world) {}
 
 SceneLoadModule::~SceneLoadModule() = default;  // a running parse is waited for by its future
 
-LoadResult SceneLoadModule::LoadNow(const std::filesystem::path& file, std::string name, int index) {
-  nlohmann::json document;
-  std::string error;
-  if (!JsonFile::Read(file, document, error)) {
-    Log::Error(error);
-    return {error};
+Result<void> SceneLoadModule::LoadNow(const std::filesystem::path& file, std::string name, int index) {
+  Result<nlohmann::json> document = JsonFile::Read(file);
+  if (!document) {
+    Log::Error(document.error().Text());
+    return document.error();
   }
-  TreeLoader loader(world_, JsonFile::DisplayName(file), std::move(document), TreeLoader::Mode::Scene);
+  TreeLoader loader(world_, JsonFile::DisplayName(file), std::move(document).value(), TreeLoader::Mode::Scene);
   if (!(loader.Begin() && loader.Step(INT_MAX) && loader.Finish())) {
-    Log::Error(loader.error());
-    return {loader.error()};
+    Log::Error(loader.error().Text());
+    return loader.error();
   }
   Cancel("replaced by LoadScene(\"" + name + "\")");
   ready_ = Ready{loader.Release(), std::move(name), index, nullptr};
@@ -60,7 +54,8 @@ LoadResult SceneLoadModule::LoadNow(const std::filesystem::path& file, std::stri
 std::shared_ptr<AsyncOperation> SceneLoadModule::LoadAsync(const std::filesystem::path& file, std::string name,
                                                            int index) {
   if (background_ || ready_)
-    return Failed("SceneLoader: cannot start loading \"" + name + "\" while another scene load is pending");
+    return Failed(
+        Error{"", "SceneLoader", "", "cannot start loading \"" + name + "\" while another scene load is pending"});
   auto op = std::make_shared<AsyncOperation>();
   background_ = std::make_unique<Background>();
   background_->op = op;
@@ -68,18 +63,14 @@ std::shared_ptr<AsyncOperation> SceneLoadModule::LoadAsync(const std::filesystem
   background_->name = std::move(name);
   background_->index = index;
   // Parsing only: the worker touches no world state.
-  background_->parse = std::async(std::launch::async, [file] {
-    Parsed p;
-    JsonFile::Read(file, p.document, p.error);
-    return p;
-  });
+  background_->parse = std::async(std::launch::async, [file] { return JsonFile::Read(file); });
   return op;
 }
 
-std::shared_ptr<AsyncOperation> SceneLoadModule::Failed(const std::string& error) {
-  Log::Error(error);
+std::shared_ptr<AsyncOperation> SceneLoadModule::Failed(const Error& error) {
+  Log::Error(error.Text());
   auto op = std::make_shared<AsyncOperation>();
-  op->Complete(error);
+  op->Complete(error.Text());
   return op;
 }
 
@@ -88,9 +79,9 @@ void SceneLoadModule::BeginFrame() {
   Background& b = *background_;
   if (!b.loader) {
     if (b.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    Parsed parsed = b.parse.get();
-    if (!parsed.error.empty()) return FinishBackground(parsed.error);
-    b.loader = std::make_unique<TreeLoader>(world_, b.file, std::move(parsed.document), TreeLoader::Mode::Scene);
+    Result<nlohmann::json> parsed = b.parse.get();
+    if (!parsed) return FinishBackground(parsed.error());
+    b.loader = std::make_unique<TreeLoader>(world_, b.file, std::move(parsed).value(), TreeLoader::Mode::Scene);
     if (!b.loader->Begin()) return FinishBackground(b.loader->error());
     b.op->SetProgress(kParsed);
   }
@@ -107,11 +98,11 @@ void SceneLoadModule::BeginFrame() {
   PostSwap();
 }
 
-void SceneLoadModule::FinishBackground(std::string error) {
+void SceneLoadModule::FinishBackground(Error error) {
   std::shared_ptr<AsyncOperation> op = background_->op;
   background_.reset();
-  Log::Error(error);
-  op->Complete(error);
+  Log::Error(error.Text());
+  op->Complete(error.Text());
 }
 
 void SceneLoadModule::Cancel(const std::string& why) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/assets/AsyncOperation.h"
-#include "platform/assets/LoadResult.h"
+#include "platform/core/Result.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/World.h"
@@ -22,12 +22,12 @@ class SceneLoadModule final : public WorldModule {
 
   /// Builds the scene in `file` now, out of sight, and swaps it in at the end of the frame.
   /// Replaces a pending load; a failure leaves everything as it was.
-  LoadResult LoadNow(const std::filesystem::path& file, std::string name, int index);
+  Result<void> LoadNow(const std::filesystem::path& file, std::string name, int index);
   /// Parses `file` on a worker thread, then builds a budget of objects per frame; refuses a second load.
   std::shared_ptr<AsyncOperation> LoadAsync(const std::filesystem::path& file, std::string name, int index);
 
   /// An operation that has already failed with `error` (logged).
-  static std::shared_ptr<AsyncOperation> Failed(const std::string& error);
+  static std::shared_ptr<AsyncOperation> Failed(const Error& error);
 
   /// Steps a background load: takes the parsed file, builds this frame's share, activates when allowed.
   void BeginFrame() override;
@@ -42,7 +42,7 @@ class SceneLoadModule final : public WorldModule {
   };
 
   /// Ends the background load; `error` is a copy because it often lives in the loader being freed.
-  void FinishBackground(std::string error);
+  void FinishBackground(Error error);
   void Cancel(const std::string& why);
   void PostSwap();
   void Swap();

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/assets/AsyncOperation.h"
-#include "platform/assets/LoadResult.h"
 #include "platform/core/Event.h"
+#include "platform/core/Result.h"
 
 namespace platform {
 
@@ -27,14 +27,15 @@ struct SceneInfo {
 class SceneLoader {
  public:
   /// Reads and builds the scene now (out of sight) and swaps it in at the end of the current frame.
-  static LoadResult LoadScene(World& world, std::string_view name);
-  static LoadResult LoadScene(World& world, int buildIndex);
+  /// A refused load is also logged, naming the file, object and field.
+  static Result<void> LoadScene(World& world, std::string_view name);
+  static Result<void> LoadScene(World& world, int buildIndex);
   /// Parses the scene off the main thread and builds it over the following frames; see AsyncOperation.
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(World& world, std::string_view name);
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(World& world, int buildIndex);
 
-  /// Scene names in build order; empty, with `error`, when the index file is broken.
-  static std::vector<std::string> BuildIndex(std::string* error = nullptr);
+  /// Scene names in build order (none without an index file), or why the index file is broken.
+  static Result<std::vector<std::string>> BuildIndex();
   /// <root>/Scenes/<name>.json.
   static std::filesystem::path SceneFile(std::string_view name);
 

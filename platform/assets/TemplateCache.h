@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/World.h"
@@ -17,8 +18,8 @@ class TemplateCache final : public WorldModule {
  public:
   explicit TemplateCache(World& world);
 
-  /// The template root for `path`, built from its file on first use; nullptr with `error` (not logged).
-  GameObject* Load(std::string_view path, std::string& error);
+  /// The template root for `path`, built from its file on first use, or why it could not be (not logged).
+  Result<GameObject*> Load(std::string_view path);
 
  private:
   World& world_;

@@ -57,8 +57,8 @@ TreeLoader::~TreeLoader() {
   if (root_) world_.DestroyImmediate(root_.get());
 }
 
-bool TreeLoader::Fail(std::string message) {
-  error_ = std::move(message);
+bool TreeLoader::Fail(Error error) {
+  error_ = std::move(error);
   failed_ = true;
   work_.clear();
   refs_.clear();
@@ -68,7 +68,7 @@ bool TreeLoader::Fail(std::string message) {
 }
 
 bool TreeLoader::FailAt(const std::string& where, const std::string& field, const std::string& message) {
-  return Fail(ValueCodec::Compose(file_, where, field, message));
+  return Fail(Error{file_, where, field, message});
 }
 
 bool TreeLoader::Begin() {
@@ -104,7 +104,7 @@ bool TreeLoader::Begin() {
 bool TreeLoader::Step(int budget) {
   if (failed_) return false;
   for (int i = 0; i < budget && !work_.empty(); ++i) {
-    if (work_.back().parent && !root_) return Fail(file_ + ": the objects being built were destroyed");
+    if (work_.back().parent && !root_) return Fail("the objects being built were destroyed");
     Work w = std::move(work_.back());
     work_.pop_back();
     if (!BuildNode(w)) return false;
@@ -138,9 +138,9 @@ bool TreeLoader::BuildNode(const Work& w) {
   GameObject* go = nullptr;
   if (templateIt != node.end()) {
     const std::string templatePath = templateIt->get<std::string>();
-    std::string why;
-    GameObject* original = world_.Module<TemplateCache>().Load(templatePath, why);
-    if (!original) return FailAt(where, "", "template \"" + templatePath + "\": " + why);
+    Result<GameObject*> loaded = world_.Module<TemplateCache>().Load(templatePath);
+    if (!loaded) return FailAt(where, "", "template \"" + templatePath + "\": " + loaded.error().Text());
+    GameObject* original = *loaded;
     // Under a template parent the copy stays asleep, like everything else being built.
     go = world_.Instantiate(*original, w.parent);
     if (nameIt == node.end()) name = original->name;
@@ -293,8 +293,8 @@ bool TreeLoader::ApplyOverrides(GameObject& instance, const json& list, const st
 
 bool TreeLoader::Finish() {
   if (failed_) return false;
-  if (!built()) return Fail(file_ + ": references resolved before every object was built");
-  if (!root_) return Fail(file_ + ": the objects being built were destroyed");
+  if (!built()) return Fail("references resolved before every object was built");
+  if (!root_) return Fail("the objects being built were destroyed");
   for (const PendingRef& ref : refs_)
     if (!ResolveRef(ref)) return false;
   refs_.clear();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/assets/ValueCodec.h"
+#include "platform/core/Result.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
 
@@ -44,8 +45,8 @@ class TreeLoader {
 
   /// Fraction of objects built, 0..1.
   float progress() const;
-  /// The one message of the first error, naming file, object, component and field.
-  const std::string& error() const { return error_; }
+  /// The first error, naming file, object, component and field.
+  const Error& error() const { return error_; }
   /// The "name" given in a scene file ("" when absent).
   const std::string& sceneName() const { return sceneName_; }
 
@@ -62,7 +63,8 @@ class TreeLoader {
   bool AddComponents(GameObject& go, const nlohmann::json& list, const std::string& where);
   bool ApplyOverrides(GameObject& instance, const nlohmann::json& list, const std::string& path);
   bool ResolveRef(const PendingRef& ref);
-  bool Fail(std::string message);
+  bool Fail(Error error);
+  bool Fail(std::string message) { return Fail(Error{file_, "", "", std::move(message)}); }
   bool FailAt(const std::string& where, const std::string& field, const std::string& message);
 
   World& world_;
@@ -74,7 +76,7 @@ class TreeLoader {
   std::vector<PendingRef> refs_;
   std::string rootName_;
   std::string sceneName_;
-  std::string error_;
+  Error error_;
   int total_ = 0;
   int done_ = 0;
   bool begun_ = false;

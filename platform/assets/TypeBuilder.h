@@ -10,6 +10,7 @@
 
 #include "platform/assets/TypeInfo.h"
 #include "platform/assets/ValueType.h"
+#include "platform/core/Log.h"
 
 namespace platform {
 
@@ -56,7 +57,26 @@ class TypeBuilder {
       std::invoke(setter, *static_cast<T*>(owner), *static_cast<const V*>(in));
     };
     f.makeValue = [] { return std::static_pointer_cast<void>(std::make_shared<V>()); };
+    last_ = f.name;
     info_->AddField(std::move(f));
+    return *this;
+  }
+
+  /// A rule for the field registered last (of type V): a loaded value failing `valid` refuses the load
+  /// with `rule` ("must be a positive number of kg"), naming the file, object and field.
+  template <class V, class Pred>
+  TypeBuilder& Require(Pred valid, std::string rule) {
+    static_assert(std::is_invocable_r_v<bool, Pred, const V&>, "the rule takes the field's value");
+    FieldInfo* field = nullptr;
+    for (FieldInfo& f : info_->fields_)
+      if (f.name == last_) field = &f;
+    if (!field || field->type != &ValueTypeOf<V>()) {
+      Log::Error("TypeRegistry: " + info_->name() + ": Require<V> follows the field of type V it guards.");
+      return *this;
+    }
+    field->check = [valid, rule = std::move(rule)](const void* value) {
+      return valid(*static_cast<const V*>(value)) ? std::string() : rule;
+    };
     return *this;
   }
 
@@ -71,11 +91,13 @@ class TypeBuilder {
     f.type = type;
     f.enumNames = std::move(names);
     f.address = [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); };
+    last_ = f.name;
     info_->AddField(std::move(f));
     return *this;
   }
 
   TypeInfo* info_;
+  std::string last_;  // the field Require guards
 };
 
 }  // namespace platform

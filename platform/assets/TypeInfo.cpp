@@ -52,31 +52,24 @@ nlohmann::json TypeInfo::ToJson(const void* owner, const Transform* base) const 
   return ValueCodec::WriteFields(*this, owner, base);
 }
 
-bool TypeInfo::SetField(void* owner, std::string_view field, const nlohmann::json& value, std::string* error) const {
+Result<void> TypeInfo::SetField(void* owner, std::string_view field, const nlohmann::json& value) const {
   const FieldInfo* f = FindField(field);
-  std::string message;
-  if (!f) {
-    message = name_ + " has no field \"" + std::string(field) + "\"";
-  } else if (f->property) {
-    ReadContext ctx;
-    if (ValueCodec::ReadField(*f, value, owner, ctx)) return true;
-    message = ValueCodec::Compose("", "", ctx.field, ctx.error);
-  } else {
-    // Into a copy first, so a refused value leaves the field as it was.
-    void* current = f->address(owner);
-    std::shared_ptr<void> temp = f->type->make();
-    f->type->copy(temp.get(), current);
-    ReadContext ctx;
-    ctx.field = f->name;
-    const EnumNames* names = f->enumNames.empty() ? nullptr : &f->enumNames;
-    if (ValueCodec::Read(*f->type, value, temp.get(), ctx, names)) {
-      f->type->copy(current, temp.get());
-      return true;
-    }
-    message = ValueCodec::Compose("", "", ctx.field, ctx.error);
+  if (!f) return Error{"", "", "", name_ + " has no field \"" + std::string(field) + "\""};
+  ReadContext ctx;
+  if (f->property) {
+    if (ValueCodec::ReadField(*f, value, owner, ctx)) return {};
+    return Error{"", "", ctx.field, ctx.error};
   }
-  if (error) *error = std::move(message);
-  return false;
+  // Into a copy first, so a refused value leaves the field as it was.
+  void* current = f->address(owner);
+  std::shared_ptr<void> temp = f->type->make();
+  f->type->copy(temp.get(), current);
+  ctx.field = f->name;
+  const EnumNames* names = f->enumNames.empty() ? nullptr : &f->enumNames;
+  if (!ValueCodec::Read(*f->type, value, temp.get(), ctx, names) || !ValueCodec::Check(*f, temp.get(), value, ctx))
+    return Error{"", "", ctx.field, ctx.error};
+  f->type->copy(current, temp.get());
+  return {};
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/assets/ValueType.h"
+#include "platform/core/Result.h"
 
 namespace platform {
 
@@ -32,6 +33,8 @@ struct FieldInfo {
   std::function<void(const void* owner, void* out)> get;  // properties: copy the current value out
   std::function<void(void* owner, const void* in)> set;   // properties: pass a value to the setter
   std::function<std::shared_ptr<void>()> makeValue;       // properties: a default-valued temporary
+  /// Optional rule on a loaded value: "" when it may be stored, else what is wanted ("must be > 0").
+  std::function<std::string(const void* value)> check;
 };
 
 enum class TypeKind { Component, Record };
@@ -62,8 +65,8 @@ class TypeInfo {
 
   /// Every field as JSON; references as {"ref": path} relative to `base` when under it, else from their root.
   nlohmann::json ToJson(const void* owner, const Transform* base = nullptr) const;
-  /// Sets one field from JSON (references excluded); false with a message naming the field otherwise.
-  bool SetField(void* owner, std::string_view field, const nlohmann::json& value, std::string* error) const;
+  /// Sets one field from JSON (references excluded), or says why not, naming the field.
+  Result<void> SetField(void* owner, std::string_view field, const nlohmann::json& value) const;
 
  private:
   template <class T>

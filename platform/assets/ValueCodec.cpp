@@ -21,7 +21,7 @@ bool Fail(ReadContext& ctx, std::string message) {
   return false;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) { return std::string("\"").append(s).append("\""); }
 
 bool ReadFloat(const json& j, float& out, ReadContext& ctx) {
   if (!j.is_number()) return Fail(ctx, "expected a number, got " + ValueCodec::Describe(j));
@@ -318,13 +318,19 @@ bool ValueCodec::ReadField(const FieldInfo& field, const json& j, void* owner, R
     const bool ok = Read(*field.type, j, temp.get(), ctx, names);
     ctx.refs = refs;
     ctx.refsRefused = refused;
-    if (!ok) return false;
+    if (!ok || !Check(field, temp.get(), j, ctx)) return false;
     field.set(owner, temp.get());
-  } else if (!Read(*field.type, j, field.address(owner), ctx, names)) {
+  } else if (!Read(*field.type, j, field.address(owner), ctx, names) || !Check(field, field.address(owner), j, ctx)) {
     return false;
   }
   ctx.field.resize(mark);
   return true;
+}
+
+bool ValueCodec::Check(const FieldInfo& field, const void* value, const json& j, ReadContext& ctx) {
+  if (!field.check) return true;
+  const std::string rule = field.check(value);
+  return rule.empty() || Fail(ctx, rule + ", got " + j.dump());
 }
 
 json ValueCodec::Write(const ValueType& type, const void* value, const Transform* base) {
@@ -426,21 +432,6 @@ std::string ValueCodec::PathOf(const Transform& t, const Transform* base) {
     path = path.empty() ? p->gameObject().name : p->gameObject().name + "/" + path;
   }
   return path;
-}
-
-std::string ValueCodec::Compose(std::string_view file, std::string_view where, std::string_view field,
-                                std::string_view message) {
-  std::string out;
-  auto add = [&](std::string_view part) {
-    if (part.empty()) return;
-    if (!out.empty()) out += ": ";
-    out += part;
-  };
-  add(file);
-  add(where);
-  if (!field.empty()) add("field \"" + std::string(field) + "\"");
-  add(message);
-  return out;
 }
 
 }  // namespace platform

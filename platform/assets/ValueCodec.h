@@ -44,6 +44,8 @@ class ValueCodec {
                          std::initializer_list<std::string_view> reserved = {});
   /// Reads one field of `owner`.
   static bool ReadField(const FieldInfo& field, const nlohmann::json& json, void* owner, ReadContext& ctx);
+  /// The field's rule (FieldInfo::check) on a value read from `json`; false with ctx.error set.
+  static bool Check(const FieldInfo& field, const void* value, const nlohmann::json& json, ReadContext& ctx);
 
   /// The value as JSON; references relative to `base` when under it.
   static nlohmann::json Write(const ValueType& type, const void* value, const Transform* base);
@@ -53,9 +55,6 @@ class ValueCodec {
   static std::string Describe(const nlohmann::json& json);
   /// Path of `t` below `base` ("" for base itself), or from its root (root name first) when not under it.
   static std::string PathOf(const Transform& t, const Transform* base);
-  /// "<file>: <where>: field "<field>": <message>", leaving out the empty parts.
-  static std::string Compose(std::string_view file, std::string_view where, std::string_view field,
-                             std::string_view message);
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 
 #include "platform/assets/AssetRef.h"
 #include "platform/core/Math.h"
+#include "platform/core/Result.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
@@ -102,7 +103,7 @@ template <class>
 inline constexpr bool kUnsupportedField = false;
 
 /// Loads an asset of `type` without logging (defined by Resources).
-std::shared_ptr<void> LoadAssetQuietly(std::type_index type, const std::string& path, std::string& error);
+Result<std::shared_ptr<void>> LoadAssetQuietly(std::type_index type, const std::string& path);
 
 template <class V>
 void FillCommon(ValueType& t) {
@@ -189,10 +190,13 @@ ValueType MakeValueType() {
         *ref = V{};
         return true;
       }
-      std::shared_ptr<void> loaded = LoadAssetQuietly(typeid(T), path, error);
-      if (!loaded) return false;
+      Result<std::shared_ptr<void>> loaded = LoadAssetQuietly(typeid(T), path);
+      if (!loaded) {
+        error = loaded.error().Text();
+        return false;
+      }
       ref->path = path;
-      ref->asset = std::static_pointer_cast<T>(loaded);
+      ref->asset = std::static_pointer_cast<T>(std::move(loaded).value());
       return true;
     };
     t.assetPath = [](const void* v) { return &static_cast<const V*>(v)->path; };

@@ -42,7 +42,13 @@ void RegisterAudioTypes() {
   if (registered) return;
   registered = true;
 
-  Resources::RegisterLoader<AudioClip>(".wav", ReadWav);
+  Resources::RegisterLoader<AudioClip>(".wav",
+                                       [](const std::filesystem::path& file) -> Result<std::shared_ptr<AudioClip>> {
+                                         std::string why;
+                                         std::shared_ptr<AudioClip> clip = ReadWav(file, why);
+                                         if (!clip) return Error{"", "", "", why};
+                                         return clip;
+                                       });
 
   TypeRegistry& r = TypeRegistry::Get();
   r.EnumValues<AudioRolloffMode>(

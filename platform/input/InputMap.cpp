@@ -42,7 +42,7 @@ class EntryReader {
 
   float Number(const char* field, float lo, float hi, bool hiOpen = false) const {
     const json& v = entry_.at(field);
-    if (!v.is_number()) Fail("\"" + std::string(field) + "\" must be a number");
+    if (!v.is_number()) Fail(std::string("\"").append(field).append("\" must be a number"));
     const double d = v.get<double>();
     if (!std::isfinite(d) || d < lo || d > hi || (hiOpen && d >= hi)) {
       std::ostringstream s;
@@ -164,25 +164,21 @@ InputButtonDef ReadButton(const json& entry, size_t index) {
 
 }  // namespace
 
-bool InputMap::Load(const std::string& path, InputMap& out) {
+Result<InputMap> InputMap::Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error("Input map " + path + " could not be opened; the current map is kept.");
-    return false;
-  }
+  if (!in) return Error{path, "", "", "could not be opened"};
   std::ostringstream text;
   text << in.rdbuf();
-  return Parse(text.str(), path, out);
+  return Parse(text.str(), path);
 }
 
-bool InputMap::Parse(std::string_view text, std::string_view source, InputMap& out) {
+Result<InputMap> InputMap::Parse(std::string_view text, std::string_view source) {
   const std::string src(source);
   json doc;
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
-    Log::Error("Input map " + src + " is not valid JSON (" + e.what() + "); the current map is kept.");
-    return false;
+    return Error{src, "", "", std::string("not valid JSON (") + e.what() + ")"};
   }
   InputMap map;
   try {
@@ -210,11 +206,9 @@ bool InputMap::Parse(std::string_view text, std::string_view source, InputMap& o
       }
     }
   } catch (const MapError& e) {
-    Log::Error("Input map " + src + ": " + e.text + "; the current map is kept.");
-    return false;
+    return Error{src, "", "", e.text};
   }
-  out = std::move(map);
-  return true;
+  return map;
 }
 
 const InputAxisDef* InputMap::FindAxis(std::string_view name) const {

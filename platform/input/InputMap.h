@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/input/Gamepad.h"
 #include "platform/input/KeyCode.h"
 
@@ -54,11 +55,10 @@ struct InputButtonDef {
 /// types, out-of-range numbers and repeated names are refused.
 class InputMap {
  public:
-  /// Reads a map file into `out`. On any problem logs one error naming the file and the entry,
-  /// returns false and leaves `out` as it was.
-  static bool Load(const std::string& path, InputMap& out);
+  /// Reads a map file, or says what is wrong, naming the file and the entry (not logged).
+  static Result<InputMap> Load(const std::string& path);
   /// Same from text; `source` names it in errors.
-  static bool Parse(std::string_view json, std::string_view source, InputMap& out);
+  static Result<InputMap> Parse(std::string_view json, std::string_view source);
 
   /// Axes in file order.
   const std::vector<InputAxisDef>& axes() const { return axes_; }

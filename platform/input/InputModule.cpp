@@ -102,20 +102,20 @@ InputModule* InputModule::Current() { return LiveModules().empty() ? nullptr : L
 
 // ---------------------------------------------------------------- map
 
-bool InputModule::LoadMap(const std::string& path) {
-  InputMap loaded;
-  if (!InputMap::Load(path, loaded)) return false;
-  map_ = std::move(loaded);
-  BindSlots();
-  return true;
+Result<void> InputModule::LoadMap(const std::string& path) { return UseMap(InputMap::Load(path)); }
+
+Result<void> InputModule::LoadMapFromText(std::string_view json, std::string_view source) {
+  return UseMap(InputMap::Parse(json, source));
 }
 
-bool InputModule::LoadMapFromText(std::string_view json, std::string_view source) {
-  InputMap loaded;
-  if (!InputMap::Parse(json, source, loaded)) return false;
-  map_ = std::move(loaded);
+Result<void> InputModule::UseMap(Result<InputMap> loaded) {
+  if (!loaded) {
+    Log::Error("Input map " + loaded.error().Text() + "; the current map is kept.");
+    return loaded.error();
+  }
+  map_ = std::move(loaded).value();
   BindSlots();
-  return true;
+  return {};
 }
 
 void InputModule::BindSlots() {

@@ -48,9 +48,9 @@ class InputModule final : public WorldModule {
 
   // ---- input map ----
   /// Replaces the named axes and buttons from a JSON file; on error the old map stays (see InputMap).
-  bool LoadMap(const std::string& path);
+  Result<void> LoadMap(const std::string& path);
   /// Same from text; `source` names it in errors.
-  bool LoadMapFromText(std::string_view json, std::string_view source);
+  Result<void> LoadMapFromText(std::string_view json, std::string_view source);
   /// The map in force (empty until one loads).
   const InputMap& map() const { return map_; }
 
@@ -251,6 +251,8 @@ class InputModule final : public WorldModule {
   void UpdateStandInTilt(float dt);
   void UpdateAxes(float dt);
   void UpdateButtons();
+  /// Takes a loaded map, or logs why it was refused and keeps the current one.
+  Result<void> UseMap(Result<InputMap> loaded);
   void BindSlots();
   float AnalogValue(const InputAxisDef& def) const;
   bool KeyOrButtonHeld(const std::vector<KeyCode>& keys, const std::vector<GamepadButton>& buttons) const;

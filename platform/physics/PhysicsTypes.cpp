@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsTypes.h"
 
+#include <cmath>
 #include <memory>
 
 #include "platform/assets/AssetRef.h"
@@ -54,6 +55,7 @@ void RegisterPhysicsTypes() {
 
   r.Component<RigidBody>("RigidBody")
       .Property("mass", &RigidBody::mass, &RigidBody::SetMass)
+      .Require<float>([](float kg) { return kg > 0.0f && std::isfinite(kg); }, "must be a positive number of kg")
       .Field("drag", &RigidBody::drag)
       .Field("angularDrag", &RigidBody::angularDrag)
       .Field("maxAngularVelocity", &RigidBody::maxAngularVelocity)

@@ -21,6 +21,8 @@ namespace platform {
 namespace {
 
 constexpr float kPoseEpsilon = 1e-5f;
+// A continuous-collision hit this early in the sweep is a surface the body already rests against.
+constexpr float kCcdStartFraction = 1e-3f;
 
 bool Near(const Vec3& a, const Vec3& b) { return SqrMagnitude(a - b) <= kPoseEpsilon * kPoseEpsilon; }
 bool Near(const Quat& a, const Quat& b) { return std::fabs(std::fabs(glm::dot(a, b)) - 1.0f) <= kPoseEpsilon; }
@@ -685,6 +687,7 @@ void PhysicsWorld::PushPoses() {
 }
 
 void PhysicsWorld::OnTick(float dt) {
+  ++tickCount_;
   for (RigidBody* b : bodies_) {
     btRigidBody& rb = *b->body_;
     if (b->kinematic_ || !rb.isActive()) continue;
@@ -698,7 +701,9 @@ void PhysicsWorld::OnTick(float dt) {
 
 void PhysicsWorld::AfterTick() {
   // A body that moved further than its swept sphere's radius this tick is swept from where it
-  // started; on a hit it is put back at the first touch, and the next tick's contact stops it.
+  // started; on a hit it is put back at the first touch and loses the velocity into the surface (kept,
+  // it would carry it through again next tick, and gravity would pile onto it). A surface the sphere
+  // already touches where it started, or one it moves away from, is the contact solver's business.
   for (RigidBody* b : bodies_) {
     if (b->kinematic_ || b->ccdRadius_ <= 0.0f) continue;
     btRigidBody& rb = *b->body_;
@@ -711,10 +716,17 @@ void PhysicsWorld::AfterTick() {
     Impl::BodySweep sweep(&rb, from, to);
     dynamics().convexSweepTest(&sphere, btTransform(pose.getBasis(), from), btTransform(pose.getBasis(), to), sweep,
                                dynamics().getDispatchInfo().m_allowedCcdPenetration);
-    if (!sweep.hasHit()) continue;
+    if (!sweep.hasHit() || sweep.m_closestHitFraction <= kCcdStartFraction) continue;
+    btVector3 normal = sweep.m_hitNormalWorld;
+    if (normal.fuzzyZero()) continue;
+    normal.normalize();
+    if ((to - from).dot(normal) >= 0.0f) continue;
     pose.setOrigin(from.lerp(to, sweep.m_closestHitFraction));
     rb.setWorldTransform(pose);
     rb.setInterpolationWorldTransform(pose);
+    const btVector3 v = rb.getLinearVelocity();
+    const btScalar into = v.dot(normal);
+    if (into < 0.0f) rb.setLinearVelocity(v - normal * into);
   }
 }
 

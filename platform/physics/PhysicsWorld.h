@@ -72,6 +72,8 @@ class PhysicsWorld final : public WorldModule {
   void AddStepListener(PhysicsStepListener* listener);
   /// Safe from inside a listener call.
   void RemoveStepListener(PhysicsStepListener* listener);
+  /// Ticks run so far; listeners use it to tell this tick's state from the last one's.
+  uint64_t tickCount() const { return tickCount_; }
 
   /// One physics step of dt seconds; called by the frame loop.
   void PhysicsStep(float dt) override;
@@ -140,6 +142,7 @@ class PhysicsWorld final : public WorldModule {
   std::vector<Collider*> homeless_;  // colliders waiting for Home()
   std::vector<RigidBody*> dirtyBodies_;
   std::vector<PhysicsStepListener*> listeners_;
+  uint64_t tickCount_ = 0;
   bool listenerHoles_ = false;
   bool stepping_ = false;
   uint64_t nextSerial_ = 1;

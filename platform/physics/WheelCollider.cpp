@@ -29,12 +29,21 @@ constexpr float kAnchorSlack = 0.05f;
 constexpr int kMaxSubsteps = 64;
 // Radius of the thin sphere swept instead of a ray where the ray is not exact (m).
 constexpr float kRayRadius = 0.001f;
+// Bump stop: the last share of the travel (at least the minimum zone, m).
+constexpr float kBumpStopShare = 0.2f;
+constexpr float kBumpStopMinZone = 0.02f;
+// Share of an overlap past full travel pushed out per tick, and the overlap left alone (m).
+constexpr float kHardStopPushOut = 0.2f;
+constexpr float kHardStopSlop = 0.005f;
+constexpr int kBumpStopIterations = 4;
+// Most the bump stop adds to the tyre's load, in corner weights.
+constexpr float kBumpStopGripLoad = 2.0f;
 
 bool Finite(float v) { return std::isfinite(v); }
 bool Finite(const Vec3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
 
 std::string Describe(const WheelFrictionCurve& c) {
-  return "(" + std::to_string(c.extremumSlip) + ", " + std::to_string(c.extremumValue) + ", " +
+  return std::string("(").append(std::to_string(c.extremumSlip)) + ", " + std::to_string(c.extremumValue) + ", " +
          std::to_string(c.asymptoteSlip) + ", " + std::to_string(c.asymptoteValue) + ", " +
          std::to_string(c.stiffness) + ")";
 }
@@ -86,6 +95,16 @@ bool RayIsExact(const Collider& c) {
   return dynamic_cast<const TerrainCollider*>(&c) != nullptr;
 }
 
+// Mass that one impulse at `point` along unit `d` meets: 1 / (1/m + (r x d) I^-1 (r x d)).
+float SingleResponse(const RigidBody& body, const Vec3& point, const Vec3& d) {
+  const Vec3 a = Inverse(body.rotation()) * Cross(point - body.worldCenterOfMass(), d);
+  const Vec3 inertia = body.inertiaTensor();
+  float compliance = 1.0f / body.mass();
+  for (int k = 0; k < 3; ++k)
+    if (inertia[k] > 0.0f) compliance += a[k] * a[k] / inertia[k];
+  return 1.0f / compliance;
+}
+
 // Unit direction of `v` in the plane with normal n, or a fallback in that plane when v is along n.
 Vec3 InPlane(const Vec3& v, const Vec3& n, const Vec3& fallback) {
   Vec3 p = v - n * Dot(v, n);
@@ -104,6 +123,7 @@ WheelCollider::~WheelCollider() { Unregister(); }
 
 void WheelCollider::OnEnable() {
   ResolveBody();
+  AdoptVehicleSubsteps();  // a wheel added to a configured vehicle joins its setting
   Register();
   MarkVehicleDirty();
 }
@@ -166,11 +186,30 @@ void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelo
     w.rt_.substepThreshold = speedThreshold;
     w.rt_.stepsBelow = stepsBelowThreshold;
     w.rt_.stepsAbove = stepsAboveThreshold;
+    w.rt_.substepsConfigured = true;
   };
   apply(*this);
+  // The vehicle may configure its wheels before they are enabled (its Awake runs first), so every wheel
+  // finds its body here rather than relying on having found it already.
+  if (!rt_.body) ResolveBody();
   if (RigidBody* body = rt_.body.get())
-    for (WheelCollider* w : body->gameObject().GetComponentsInChildren<WheelCollider>(true))
+    for (WheelCollider* w : body->gameObject().GetComponentsInChildren<WheelCollider>(true)) {
+      if (!w->rt_.body) w->ResolveBody();
       if (w->rt_.body.get() == body) apply(*w);
+    }
+}
+
+void WheelCollider::AdoptVehicleSubsteps() {
+  RigidBody* body = rt_.body.get();
+  if (rt_.substepsConfigured || !body) return;
+  for (WheelCollider* w : body->gameObject().GetComponentsInChildren<WheelCollider>(true))
+    if (w != this && w->rt_.substepsConfigured && w->rt_.body.get() == body) {
+      rt_.substepThreshold = w->rt_.substepThreshold;
+      rt_.stepsBelow = w->rt_.stepsBelow;
+      rt_.stepsAbove = w->rt_.stepsAbove;
+      rt_.substepsConfigured = true;
+      return;
+    }
 }
 
 // ---------------------------------------------------------------- readings
@@ -319,11 +358,29 @@ void WheelCollider::ComputeSprungMasses(RigidBody& body) {
     r.sprungForCenter = r.haveSettings ? r.active.center : wheels[i]->center;
     r.sprungForPlace = wheels[i]->transform().localPosition();
     r.vehicleWheels = static_cast<int>(wheels.size());
+    r.siblings = wheels;
     r.sprungDirty = false;
   }
 }
 
 // ---------------------------------------------------------------- the tick
+
+// Each wheel solves every stop its body's wheels have cast so far this tick, so the last one settles
+// them all together: a stop pushing one corner tilts the body onto the others, and one pass per wheel
+// would overshoot (and launch the car) where the corners land together.
+void WheelCollider::SolveBumpStops(RigidBody& body, uint64_t tick) {
+  for (int iteration = 0; iteration < kBumpStopIterations; ++iteration) {
+    for (WheelCollider* w : rt_.siblings) {
+      Runtime& r = w->rt_;
+      if (r.bumpTick != tick || r.body.get() != &body) continue;
+      const float speed = Dot(body.GetPointVelocity(r.bumpPoint) - r.bumpGroundVelocity, r.bumpNormal);
+      const float total = std::max(0.0f, r.bumpImpulse + r.bumpMass * (r.bumpTarget - speed));
+      const float change = total - r.bumpImpulse;
+      r.bumpImpulse = total;
+      if (change != 0.0f) body.AddForceAtPosition(r.bumpNormal * change, r.bumpPoint, ForceMode::Impulse);
+    }
+  }
+}
 
 void WheelCollider::Airborne(float dt, float motor, float brake) {
   const Settings& s = rt_.active;
@@ -400,6 +457,7 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
   const float compressionRate = sameGround ? (x - rt_.lastCompression) / dt : -Dot(relative, up);
   const float target = s.spring.targetPosition * travel;
   const float load = std::max(0.0f, s.spring.spring * (x - target) + s.spring.damper * compressionRate);
+  float tyreLoad = load;  // the spring's, plus what the bump stop carries (applied as an impulse)
 
   // ---- tyre frame on the ground
   const Vec3 n = Finite(ray.normal) && SqrMagnitude(ray.normal) > 0.5f ? ray.normal : up;
@@ -409,7 +467,10 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
   const float u = Dot(relative, forward);
   const float w = Dot(relative, sideways);
   const float sprung = rt_.sprungMass > 0.0f ? rt_.sprungMass : body->mass();
-  Vec3 outside = up * (load / sprung);
+  // The suspension load acts along the contact normal: along the body's tilted up axis its ground-plane
+  // part would push the car along (a resting pitch of half a degree is ~1 % of the weight), and only the
+  // tyre may push along the ground.
+  Vec3 outside = n * (load / sprung);
   if (body->useGravity) outside += rt_.physics->gravity;
 
   // Response mass of the contact point along a direction, shared by the body's wheels: 1 / (n W)
@@ -425,6 +486,53 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
       if (inertia[k] > 0.0f) compliance += a[k] * a[k] / inertia[k];
     return 1.0f / (share * compliance);
   };
+
+  // Along the rolling direction only braked wheels hold the body; free-rolling ones pass their corner's
+  // share on. So a braked wheel answers for the body's pull and response shared among the braked wheels
+  // only (with the handbrake, two of four), or a parked car creeps down a slope at the unheld share.
+  float forwardShare = 1.0f;  // response share relative to all wheels
+  float forwardHold = 1.0f;   // outside pull relative to this corner's own
+  if (brake > 0.0f) {
+    int holders = 0;
+    float heldMass = 0.0f;
+    for (const WheelCollider* other : rt_.siblings)
+      if (other->rt_.body.get() == body && other->rt_.registered && other->brakeTorque > 0.0f) {
+        ++holders;
+        heldMass += other->rt_.sprungMass;
+      }
+    if (holders > 0 && holders < rt_.vehicleWheels && heldMass > 0.0f && rt_.sprungMass > 0.0f) {
+      forwardShare = share / static_cast<float>(holders);
+      forwardHold = body->mass() / heldMass;
+    }
+  }
+
+  // ---- bump stop and hard limit. In the last part of the travel (where this tick would end) a
+  // progressive, fully damping stop takes a growing share of the contact point's approach, all of it at
+  // full travel, where the wheel becomes a solid strut and the body lands on it; an overlap past full
+  // travel is pushed out over a few ticks. An impulse, so the next wheel sees the change as a contact
+  // solver does; a spring this stiff, applied as a force over a whole tick, would throw the car up.
+  const bool kinematicBody = body->isKinematic();
+  const float bumpZone = std::max(kBumpStopShare * travel, kBumpStopMinZone);
+  const float reach = x + std::max(0.0f, compressionRate) * dt;
+  if (!kinematicBody && reach > travel - bumpZone) {
+    const float depth = Clamp01((reach - (travel - bumpZone)) / bumpZone);
+    const float approach = std::max(0.0f, -Dot(relative, n));
+    const float overlap = std::max(0.0f, x - travel - kHardStopSlop);
+    const uint64_t tick = rt_.physics->tickCount();
+    rt_.bumpTick = tick;
+    rt_.bumpPoint = ray.point;
+    rt_.bumpNormal = n;
+    rt_.bumpGroundVelocity = groundVelocity;
+    rt_.bumpTarget = -(1.0f - depth * depth) * approach + kHardStopPushOut * overlap / dt;
+    rt_.bumpMass = SingleResponse(*body, ray.point, n);
+    rt_.bumpImpulse = 0.0f;
+    SolveBumpStops(*body, tick);
+    // The tyre grips with the load the stop carries, up to a few times the corner's weight: its force
+    // acts over the whole tick while the stop's impulse is already spent, and an unbounded share of a
+    // hard landing would pitch the car onto the stop again.
+    const float weight = (rt_.sprungMass > 0.0f ? rt_.sprungMass : body->mass()) * Magnitude(rt_.physics->gravity);
+    tyreLoad += std::min(rt_.bumpImpulse / dt, kBumpStopGripLoad * weight);
+  }
 
   // ---- static-grip anchor on static ground
   const bool staticGround = ray.rigidbody == nullptr;
@@ -442,15 +550,15 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
 
   // ---- tyre and spin, sub-stepped against this one cast; a kinematic body (a replay) is moved by
   // its owner, so its wheels only roll along and report what they touch.
-  const bool kinematic = body->isKinematic();
+  const bool kinematic = kinematicBody;
   const float speed = Magnitude(body->velocity());
   const int steps = kinematic ? 0 : speed < rt_.substepThreshold ? rt_.stepsBelow : rt_.stepsAbove;
   const float h = dt / static_cast<float>(steps);
   TyreInput in;
-  in.load = load;
+  in.load = tyreLoad;
   in.forwardSpeed = u;
   in.sidewaysSpeed = w;
-  in.forwardAccel = Dot(outside, forward);
+  in.forwardAccel = Dot(outside, forward) * forwardHold;
   in.sidewaysAccel = Dot(outside, sideways);
   in.forwardTarget = -kAnchorPull * holdU / dt;
   in.sidewaysTarget = -kAnchorPull * holdW / dt;
@@ -461,7 +569,7 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
   in.brakeTorque = brake;
   in.dampingRate = s.dampingRate;
   in.sprungMass = sprung;
-  in.forwardMass = response(forward);
+  in.forwardMass = response(forward) * forwardShare;
   in.sidewaysMass = response(sideways);
   in.forward = s.forward;
   in.sideways = s.sideways;
@@ -486,7 +594,7 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
 
   // ---- forces
   if (!kinematic) {
-    const Vec3 force = up * load + forward * fx + sideways * fy;
+    const Vec3 force = n * load + forward * fx + sideways * fy;
     body->AddForceAtPosition(force, ray.point + up * s.forceAppPointDistance);
     if (ray.rigidbody && !ray.rigidbody->isKinematic()) ray.rigidbody->AddForceAtPosition(-force, ray.point);
   }
@@ -511,7 +619,7 @@ void WheelCollider::OnPhysicsSubstep(float dt) {
   rt_.hit.forwardDir = forward;
   rt_.hit.sidewaysDir = sideways;
   rt_.hit.collider = ray.collider;
-  rt_.hit.force = load;
+  rt_.hit.force = tyreLoad;
   rt_.hit.forwardSlip = slipX * inv;
   rt_.hit.sidewaysSlip = slipY * inv;
   rt_.spinAngle = std::fmod(rt_.spinAngle + rt_.omega * dt * kRad2Deg, 360.0f);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsStepListener.h"
 #include "platform/physics/WheelFrictionCurve.h"
@@ -27,8 +30,9 @@ class RigidBody;
 /// spring); the car rests load / spring beyond it. dx/dt is the change of compression since the last
 /// tick on the same ground (so bumps and ramps are damped), the body's own approach speed on the first
 /// tick of a contact. Beyond full compression the spring keeps pushing (up to a wheel radius more).
-/// The suspension and tyre forces act at the contact point raised by forceAppPointDistance along the
-/// body's up axis; a dynamic body under the wheel gets the opposite force.
+/// The suspension force acts along the contact normal (never along the ground: only the tyre pushes
+/// there), the tyre forces in the ground plane, all at the contact point raised by forceAppPointDistance
+/// along the body's up axis; a dynamic body under the wheel gets the opposite force.
 ///
 /// Tyre and spin: see TyreModel.h. Each tick is split into sub-steps (ConfigureVehicleSubsteps) that
 /// re-run tyre and spin against the tick's single ground cast; the suspension force depends only on
@@ -81,6 +85,10 @@ class WheelCollider final : public Component, public PhysicsStepListener {
   /// while the body moves slower than speedThreshold (m/s), stepsAboveThreshold otherwise. Counts
   /// must be 1 or more and the threshold finite and >= 0; bad values are refused with an error.
   void ConfigureVehicleSubsteps(float speedThreshold, int stepsBelowThreshold, int stepsAboveThreshold);
+  /// The sub-step setting this wheel runs with.
+  float substepSpeedThreshold() const { return rt_.substepThreshold; }
+  int substepsBelowThreshold() const { return rt_.stepsBelow; }
+  int substepsAboveThreshold() const { return rt_.stepsAbove; }
 
   // ---- readings, from the last tick ----
   /// Wheel spin in revolutions per minute, + rolling forward.
@@ -143,6 +151,7 @@ class WheelCollider final : public Component, public PhysicsStepListener {
     float substepThreshold = 5.0f;
     int stepsBelow = 3;
     int stepsAbove = 1;
+    bool substepsConfigured = false;
 
     // Sprung mass and what it was computed from.
     bool sprungDirty = true;
@@ -163,6 +172,19 @@ class WheelCollider final : public Component, public PhysicsStepListener {
     WheelHit hit;
     Ref<Collider> ground;
 
+    // The body's wheels (this one among them), from the last sprung-mass computation.
+    std::vector<WheelCollider*> siblings;
+    // This wheel's bump-stop contact, valid in the tick numbered bumpTick: where, along which normal,
+    // the contact-point speed along it the stop aims for, the mass one impulse there meets, and the
+    // impulse applied so far this tick.
+    uint64_t bumpTick = 0;
+    Vec3 bumpPoint{0.0f};
+    Vec3 bumpNormal{0.0f};
+    Vec3 bumpGroundVelocity{0.0f};
+    float bumpTarget = 0.0f;
+    float bumpMass = 0.0f;
+    float bumpImpulse = 0.0f;
+
     // Static-grip anchor (world point on static ground) and which directions it holds.
     bool anchorForward = false;
     bool anchorSideways = false;
@@ -174,8 +196,12 @@ class WheelCollider final : public Component, public PhysicsStepListener {
   void Register();
   void Unregister();
   void ResolveBody();
+  // Takes the sub-step setting of an already configured wheel of the same body, when this has none.
+  void AdoptVehicleSubsteps();
   void MarkVehicleDirty();
   static void ComputeSprungMasses(RigidBody& body);
+  // Sequential impulses over the bump-stop contacts of the body's wheels cast this tick.
+  void SolveBumpStops(RigidBody& body, uint64_t tick);
   void Airborne(float dt, float motor, float brake);
 
   Runtime rt_;

@@ -23,6 +23,9 @@ const char* const kStatementSql[] = {
     " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
     "DELETE FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
 };
 
 // WAL with synchronous=NORMAL: a commit has been written to the WAL file before it returns, so
@@ -49,7 +52,28 @@ struct StatementReset {
   }
 };
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out.append(1, '\'').append(text).append(1, '\'');
+  return out;
+}
+
+// The path as the file part of an SQLite URI: '%', '?' and '#' would end or escape it.
+std::string UriPath(std::string_view path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+      out += kHex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -68,7 +92,8 @@ PreferenceStore::~PreferenceStore() { CloseHandle(); }
 PreferenceStore::PreferenceStore(PreferenceStore&& other) noexcept
     : path_(std::move(other.path_)),
       db_(std::exchange(other.db_, nullptr)),
-      persistent_(std::exchange(other.persistent_, false)) {
+      persistent_(std::exchange(other.persistent_, false)),
+      readOnly_(std::exchange(other.readOnly_, false)) {
   for (int i = 0; i < kStatementCount; ++i) statements_[i] = std::exchange(other.statements_[i], nullptr);
 }
 
@@ -78,6 +103,7 @@ PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
     path_ = std::move(other.path_);
     db_ = std::exchange(other.db_, nullptr);
     persistent_ = std::exchange(other.persistent_, false);
+    readOnly_ = std::exchange(other.readOnly_, false);
     for (int i = 0; i < kStatementCount; ++i) statements_[i] = std::exchange(other.statements_[i], nullptr);
   }
   return *this;
@@ -102,13 +128,32 @@ bool PreferenceStore::OpenFile() {
     // database is refused untouched.
     rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   }
+  // SQLite falls back to reading when the file cannot be written; a write-ahead-log file in a
+  // folder that cannot be written cannot even be read that way. Either way the saved values are
+  // served as they are, and no set-up (which writes) is tried.
+  if (rc == SQLITE_OK && sqlite3_db_readonly(db_, "main") == 1) return OpenReadOnly(false);
+  if (rc == SQLITE_CANTOPEN || rc == SQLITE_READONLY) return OpenReadOnly(true);
   if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSetupSql, nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK && Prepare()) {
-    if (sqlite3_db_readonly(db_, "main") == 1)
-      Log::Warning("Preferences: " + Quoted(path_) + " is read-only; changes will not be saved");
-    return true;
+  if (rc == SQLITE_OK && Prepare()) return true;
+  return Refuse(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+}
+
+bool PreferenceStore::OpenReadOnly(bool reopen) {
+  if (reopen) {
+    CloseHandle();
+    // immutable: nothing can write a file in a folder nobody can write, so SQLite may read it
+    // without the shared-memory file it would otherwise have to create next to it.
+    const std::string uri = "file:" + UriPath(path_) + "?immutable=1";
+    const int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) return Refuse(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
   }
-  std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  if (!PrepareReads()) return Refuse(sqlite3_errmsg(db_));
+  Log::Warning("Preferences: " + Quoted(path_) + " is read-only; its values are read, changes will not be saved");
+  readOnly_ = true;
+  return true;
+}
+
+bool PreferenceStore::Refuse(const std::string& reason) {
   Log::Error("Preferences: cannot use " + Quoted(path_) + " (" + reason +
              "); the file is left as it is and settings last for this run only");
   CloseHandle();
@@ -121,6 +166,13 @@ void PreferenceStore::OpenInMemory() {
     return;
   Log::Error("Preferences: no in-memory stand-in either; settings are not kept at all");
   CloseHandle();
+}
+
+bool PreferenceStore::PrepareReads() {
+  // A read-only file that never held a preference has no table: it reads as empty.
+  if (sqlite3_exec(db_, "SELECT 1 FROM prefs LIMIT 0", nullptr, nullptr, nullptr) != SQLITE_OK) return true;
+  return sqlite3_prepare_v3(db_, kStatementSql[kSelect], -1, SQLITE_PREPARE_PERSISTENT, &statements_[kSelect],
+                            nullptr) == SQLITE_OK;
 }
 
 bool PreferenceStore::Prepare() {
@@ -183,6 +235,10 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 }
 
 bool PreferenceStore::Commit(sqlite3_stmt* statement, std::string_view what) {
+  if (readOnly_) {
+    Log::Error("Preferences: cannot " + std::string(what) + " in " + Quoted(path_) + ": the file is read-only");
+    return false;
+  }
   if (!statement) {
     Log::Error("Preferences: cannot " + std::string(what) + ": no store is open");
     return false;
@@ -230,6 +286,37 @@ bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
   }
   StatementReset reset{upsert};
   return Commit(upsert, "store " + Quoted(key));
+}
+
+bool PreferenceStore::SetInts(std::span<const std::pair<std::string_view, int>> values) {
+  std::string what = "store";
+  for (const auto& [key, value] : values) what.append(" ").append(Quoted(key));
+  if (readOnly_ || !statements_[kUpsert]) return Commit(statements_[kUpsert], what);  // says why not
+  auto step = [this](Statement which) {
+    StatementReset reset{statements_[which]};
+    return sqlite3_step(statements_[which]) == SQLITE_DONE;
+  };
+  bool ok = step(kBegin);
+  for (const auto& [key, value] : values) {
+    if (!ok) break;
+    BindText(statements_[kUpsert], 1, key);
+    sqlite3_bind_int(statements_[kUpsert], 2, kInt);
+    sqlite3_bind_int(statements_[kUpsert], 3, value);
+    ok = step(kUpsert);
+  }
+  ok = ok && step(kCommit);
+  if (!ok) {
+    const std::string reason = sqlite3_errmsg(db_);
+    step(kRollback);  // nothing of the batch stays
+    Log::Error("Preferences: cannot " + what + " in " + Quoted(path_) + ": " + reason);
+    return false;
+  }
+  if (!persistent_) {
+    Log::Error("Preferences: cannot " + what + " in " + Quoted(path_) +
+               ": the file is not usable, the change lasts for this run only");
+    return false;
+  }
+  return true;
 }
 
 bool PreferenceStore::DeleteKey(std::string_view key) {

@@ -2,8 +2,10 @@
 
 // Player preferences: 32-bit ints, floats and strings under string keys, kept in one SQLite table.
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -14,6 +16,9 @@ namespace platform {
 ///
 /// A key holds one kind of value. Reading it as another kind gives the default (GetInt on a float key
 /// returns defaultValue), the way game engines' preference stores behave.
+///
+/// A file that can be read but not written (the file or its folder read-only) is opened read-only: its
+/// values are served and every write returns false with an error, as with any refused write.
 ///
 /// When the file cannot be used (not a SQLite database, unreadable, no path), the error is logged
 /// naming the file, the file is left exactly as it was, and the store keeps values in memory for this
@@ -34,8 +39,11 @@ class PreferenceStore {
   static std::string DefaultPath();
 
   const std::string& path() const { return path_; }
-  /// True when writes reach the file; false for the in-memory stand-in described above.
+  /// True when the values come from the file (also when it is read-only); false for the in-memory
+  /// stand-in described above.
   bool IsPersistent() const { return persistent_; }
+  /// True when the file is served read-only and every write is refused.
+  bool IsReadOnly() const { return readOnly_; }
 
   bool HasKey(std::string_view key) const;
   int GetInt(std::string_view key, int defaultValue = 0) const;
@@ -47,6 +55,8 @@ class PreferenceStore {
   bool SetInt(std::string_view key, int value);
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
+  /// Stores every pair in one transaction: all are stored, or (false, with an error) none is.
+  bool SetInts(std::span<const std::pair<std::string_view, int>> values);
   /// Same failure rule as the setters; deleting a missing key succeeds.
   bool DeleteKey(std::string_view key);
   bool DeleteAll();
@@ -54,11 +64,16 @@ class PreferenceStore {
   void Save() {}
 
  private:
-  enum Statement { kSelect, kUpsert, kDelete, kDeleteAll, kStatementCount };
+  enum Statement { kSelect, kUpsert, kDelete, kDeleteAll, kBegin, kCommit, kRollback, kStatementCount };
 
   bool OpenFile();
+  /// Serves the file's values without writing; `reopen` opens it again as an immutable file first.
+  bool OpenReadOnly(bool reopen);
+  /// Logs why the file is not used and closes it; returns false.
+  bool Refuse(const std::string& reason);
   void OpenInMemory();
   bool Prepare();
+  bool PrepareReads();
   void CloseHandle();
   /// Runs a prepared write whose parameters are bound; `what` names it in the error ("store 'CarID'").
   bool Commit(sqlite3_stmt* statement, std::string_view what);
@@ -70,6 +85,7 @@ class PreferenceStore {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* statements_[kStatementCount] = {};
   bool persistent_ = false;
+  bool readOnly_ = false;
 };
 
 /// The process-wide store game code talks to: `platform::PlayerPrefs::SetInt("CarID", 2)`.
@@ -92,6 +108,7 @@ class PlayerPrefs {
   static bool SetInt(std::string_view key, int value) { return Store().SetInt(key, value); }
   static bool SetFloat(std::string_view key, float value) { return Store().SetFloat(key, value); }
   static bool SetString(std::string_view key, std::string_view value) { return Store().SetString(key, value); }
+  static bool SetInts(std::span<const std::pair<std::string_view, int>> values) { return Store().SetInts(values); }
   static bool DeleteKey(std::string_view key) { return Store().DeleteKey(key); }
   static bool DeleteAll() { return Store().DeleteAll(); }
   static void Save() { Store().Save(); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@ namespace {
 
 Application::UrlLauncher g_launcher;
 bool g_quit = false;
+volatile std::sig_atomic_t g_signalled = 0;  // written by the signal handler, read by the main loop
 std::string g_identifier = "com.citydrive.game";
 Window* g_window = nullptr;
 bool g_cursorVisible = true;
@@ -92,8 +94,18 @@ bool Application::LaunchWithXdgOpen(const std::string& url) {
 }
 
 void Application::Quit() { g_quit = true; }
-bool Application::quitRequested() { return g_quit; }
-void Application::ClearQuit() { g_quit = false; }
+bool Application::quitRequested() { return g_quit || g_signalled != 0; }
+void Application::ClearQuit() {
+  g_quit = false;
+  g_signalled = 0;
+}
+
+void Application::QuitOnSignals() {
+  struct sigaction action = {};
+  action.sa_handler = [](int) { g_signalled = 1; };
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
 
 const std::string& Application::identifier() { return g_identifier; }
 void Application::SetIdentifier(std::string id) { g_identifier = std::move(id); }
@@ -133,7 +145,7 @@ int Application::Run(World& world, int maxFrames) {
   int frames = 0;
   auto last = Clock::now();
   float dt = 1.0f / 60.0f;  // the first frame has no measured length yet
-  while (!g_quit && (maxFrames < 0 || frames < maxFrames)) {
+  while (!quitRequested() && (maxFrames < 0 || frames < maxFrames)) {
     const auto start = Clock::now();
     world.Frame(dt);
     ++frames;

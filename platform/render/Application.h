@@ -29,7 +29,11 @@ class Application {
 
   /// Asks the main loop to stop after the current frame.
   static void Quit();
+  /// True after Quit(), a window close, or SIGINT/SIGTERM once QuitOnSignals() has run.
   static bool quitRequested();
+  /// SIGINT and SIGTERM become a quit request, so Ctrl+C and `kill` end the run in order (the
+  /// caller's clean-up runs, the exit code is the caller's) instead of killing the process.
+  static void QuitOnSignals();
   /// Clears a quit request (a new run in the same process, tests).
   static void ClearQuit();
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputModule.h"
 #include "platform/render/Application.h"
 #include "platform/render/DevOverlay.h"
 #include "platform/render/ForwardPipeline.h"
@@ -58,7 +59,8 @@ RenderModule& RenderModule::Open(World& world, const RenderOptions& options) {
 RenderModule::RenderModule(World& world)
     : world_(world),
       registry_(RenderRegistry::Of(world)),
-      options_(g_pendingOptions ? *g_pendingOptions : defaultOptions()) {
+      options_(g_pendingOptions ? *g_pendingOptions : defaultOptions()),
+      self_(std::make_shared<RenderModule*>(this)) {
   overlayVisible_ = options_.overlayVisible;
   window_ = Window::Create(options_.window);
   if (!window_) {
@@ -96,6 +98,7 @@ RenderModule::RenderModule(World& world)
 }
 
 RenderModule::~RenderModule() {
+  *self_ = nullptr;
   if (Application::window() == window_.get()) Application::SetWindow(nullptr);
   if (context_) MakeCurrent();
   // GL owners go while their context is current, the context before its window.
@@ -117,7 +120,24 @@ std::string RenderModule::description() const {
   return std::string(context_->isES() ? "OpenGL ES " : "OpenGL ") + context_->version() + " on " + context_->renderer();
 }
 
+void RenderModule::BeginFrame() {
+  if (eventsConnected_) return;
+  if (InputModule* input = world_.GetModule<InputModule>()) {
+    eventsConnected_ = true;
+    input->AddEventListener([self = std::weak_ptr<RenderModule*>(self_)](const SDL_Event& e) {
+      if (const auto alive = self.lock(); alive && *alive) (*alive)->HandleEvent(e);
+    });
+    return;
+  }
+  // Nobody else takes SDL's events: without this a close or quit would never be seen.
+  if (window_) PumpEvents();
+}
+
 void RenderModule::Render() {
+  if (options_.drawEveryFrame) Draw();
+}
+
+void RenderModule::Draw() {
   if (!ok_ || !MakeCurrent()) return;
   context_->deletionQueue()->Drain();
 
@@ -169,6 +189,7 @@ void RenderModule::Render() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   window_->Swap();
   rendered_ = true;
+  drawnFrame_ = Time::frameCount();
 }
 
 void RenderModule::HandleEvent(const SDL_Event& e) {
@@ -221,7 +242,8 @@ void* RenderModule::TextureId(const RenderTexture& texture) {
 bool RenderModule::uiWantsMouse() const { return imgui_ && imgui_->wantsMouse(); }
 bool RenderModule::uiWantsKeyboard() const { return imgui_ && imgui_->wantsKeyboard(); }
 
-PixelBuffer RenderModule::ReadPixels() const {
+PixelBuffer RenderModule::ReadPixels() {
+  if (!options_.drawEveryFrame && (!rendered_ || drawnFrame_ != Time::frameCount())) Draw();
   if (!rendered_ || !MakeCurrent()) return {};
   return screen_->Read();
 }
@@ -231,7 +253,7 @@ PixelBuffer RenderModule::ReadPixels(const RenderTexture& texture) const {
   return texture.target().Read();
 }
 
-bool RenderModule::Screenshot(const std::string& path) const {
+bool RenderModule::Screenshot(const std::string& path) {
   const PixelBuffer px = ReadPixels();
   if (px.empty()) {
     Log::Error("Screenshot '" + path + "' not written: no frame has been drawn yet.");

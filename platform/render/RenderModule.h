@@ -31,8 +31,11 @@ struct RenderOptions {
   bool vsync = true;
   /// Dear ImGui for the developer overlay and the game UI's draw lists.
   bool imgui = true;
-  /// The developer overlay starts shown.
+  /// The developer overlay starts shown (players start without it; F1 toggles it).
   bool overlayVisible = false;
+  /// Draw every frame. Off, a frame is drawn only when it is read back (Screenshot, ReadPixels):
+  /// headless runs then spend their time on the simulation, not on the software rasteriser.
+  bool drawEveryFrame = true;
   /// TrueType font for ImGui; "" uses assets/Fonts/DejaVuSans.ttf.
   std::string fontPath;
   float fontSizePixels = 16.0f;
@@ -43,9 +46,9 @@ struct RenderOptions {
 /// UI's overlay drawers, then the developer overlay, then the frame goes to the window.
 /// Headless runs use the same path in an SDL_VIDEODRIVER=offscreen window.
 ///
-/// Events: the input module pumps SDL events and passes each one to HandleEvent (ImGui input,
-/// window close, quit, F1 toggles the developer overlay). Tools without an input module call
-/// PumpEvents instead.
+/// Events: when the world has an input module, the module connects HandleEvent to it (ImGui input,
+/// window close and quit, F1 toggles the developer overlay); without one it pumps SDL's queue itself
+/// at the start of each frame, so a window can always be closed.
 class RenderModule : public WorldModule {
  public:
   /// Called with ImGui's background draw list (screen pixels, origin top-left) once per frame,
@@ -73,8 +76,12 @@ class RenderModule : public WorldModule {
   /// "OpenGL ES" or "OpenGL" version and renderer strings of the context.
   std::string description() const;
 
-  /// Draws the frame (called by the world loop after LateUpdate).
+  /// Connects to the input module's events, or pumps them when there is none.
+  void BeginFrame() override;
+  /// Draws the frame (called by the world loop after LateUpdate) unless drawEveryFrame is off.
   void Render() override;
+  /// Draws the world as it is now, whatever drawEveryFrame says.
+  void Draw();
 
   /// One SDL event from whoever pumps them: ImGui input, resize, window close and quit, F1.
   void HandleEvent(const SDL_Event& event);
@@ -101,12 +108,12 @@ class RenderModule : public WorldModule {
 
   // ---- output ----
   /// The last drawn frame (scene, UI and overlay) as RGBA8, rows top first; empty before the
-  /// first frame.
-  PixelBuffer ReadPixels() const;
+  /// first frame. With drawEveryFrame off, the world's current state is drawn first.
+  PixelBuffer ReadPixels();
   /// The current image of a render texture; empty if no camera has drawn into it.
   PixelBuffer ReadPixels(const RenderTexture& texture) const;
   /// Writes the last drawn frame as a PNG file; false (logged with the path) on failure.
-  bool Screenshot(const std::string& path) const;
+  bool Screenshot(const std::string& path);
   const RenderStats& stats() const;
   /// Frame size in pixels (the window's drawable size).
   int width() const;
@@ -135,6 +142,9 @@ class RenderModule : public WorldModule {
   bool ok_ = false;
   bool overlayVisible_ = false;
   bool rendered_ = false;
+  int64_t drawnFrame_ = -1;              // Time::frameCount() of the last drawn frame
+  bool eventsConnected_ = false;         // HandleEvent is an input module listener
+  std::shared_ptr<RenderModule*> self_;  // emptied on destruction, so a late event finds no module
   std::string error_;
   double frameMs_ = 0.0;
   double lastFrameStamp_ = -1.0;

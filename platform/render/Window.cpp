@@ -117,6 +117,12 @@ void Window::SetCursorVisible(bool visible) {
 }
 
 void Window::SetCursorLocked(bool locked) {
+  // Offscreen and dummy windows have no pointer to lock: the request is kept, nothing to warn about.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+    cursorLocked_ = locked;
+    return;
+  }
   if (SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE) != 0) {
     Log::Warning(std::string("Could not change the cursor lock: ") + SDL_GetError());
     return;

@@ -52,9 +52,6 @@ void UIModule::ConnectRenderer() {
     UIModule& ui = **alive;
     ui.DrawToImGui(list, Canvas::CurrentScreenSize().y);
   });
-  // Both modules live until the world goes, and no events flow while it does, so a bare pointer is
-  // safe here; it also keeps the handler small enough that raising the event does not allocate.
-  world_.Module<InputModule>().AddEventListener([render](const SDL_Event& e) { render->HandleEvent(e); });
 }
 
 bool UIModule::overlayWantsMouse() const {

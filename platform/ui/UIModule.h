@@ -22,8 +22,8 @@ class UIDrawList;
 /// what was on screen), Draw rebuilds before drawing (so this frame's changes show).
 ///
 /// When the world has a RenderModule, the first BeginFrame after it appears connects the two: the
-/// canvases draw through its overlay hook (after the 3-D scene, under the developer overlay), and
-/// every SDL event the input module takes is passed to its HandleEvent.
+/// canvases draw through its overlay hook (after the 3-D scene, under the developer overlay). The
+/// render module takes its own events (window close, quit, F1) from the input module.
 class UIModule final : public WorldModule {
  public:
   explicit UIModule(World& world);

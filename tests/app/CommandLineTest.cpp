@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/CommandLine.h"
+#include "app/ScriptedDrive.h"
+#include "platform/assets/Resources.h"
 
 namespace {
 
@@ -40,6 +45,60 @@ TEST(CommandLine, RefusesBadArgumentsWithAReason) {
     EXPECT_FALSE(CommandLine::Parse(c.args, err)) << c.why;
     EXPECT_NE(err.find(c.mentions), std::string::npos) << c.why << ": " << err;
   }
+}
+
+TEST(CommandLine, WholeNumbersKeepTheirFullRangeOnEveryTarget) {
+  struct Case {
+    const char* seed;
+    bool ok;
+    std::uint32_t want;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"4294967295", true, 4294967295u, "the largest seed; a 32-bit long read it as -1"},
+      {"0", true, 0u, "the smallest"},
+      {"4294967296", false, 0u, "one past 32 bits"},
+      {"99999999999999999999", false, 0u, "past 64 bits too"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    auto cl = CommandLine::Parse({"--seed", c.seed}, err);
+    ASSERT_EQ(cl.has_value(), c.ok) << c.why << ": " << err;
+    if (cl) {
+      EXPECT_EQ(cl->seed, c.want) << c.why;
+    }
+  }
+}
+
+TEST(CommandLine, HelpListsEveryOptionTheParserTakes) {
+  const std::string usage = CommandLine::Usage();
+  for (const char* option : {"--headless", "--scene", "--frames", "--screenshot", "--shots", "--drive", "--car",
+                             "--csv", "--prefs", "--seed", "--size", "--help"}) {
+    EXPECT_NE(usage.find(std::string("  ") + option), std::string::npos) << option << " has no line in --help";
+    std::vector<std::string> args = {option};
+    if (std::string(option) != "--headless" && std::string(option) != "--help") args.push_back("1x1");
+    if (std::string(option) == "--car" || std::string(option) == "--csv") args.insert(args.end(), {"--drive", "x"});
+    std::string err;
+    CommandLine::Parse(args, err);
+    EXPECT_EQ(err.find("unknown option"), std::string::npos) << option << " is listed but not parsed";
+  }
+}
+
+TEST(CommandLine, CarNamesAResourceOrItsFile) {
+  const std::string file = (platform::Resources::Root() / "Resources" / "0_Car.json").string();
+  struct Case {
+    std::string car;
+    std::string want;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"0_Car", "0_Car", "the resource name"},
+      {"0_Car.json", "0_Car", "its file name"},
+      {file, "0_Car", "the file itself"},
+      {"MainCar Assets/Vehicles/Sedan.json", "MainCar Assets/Vehicles/Sedan", "a nested resource's file name"},
+      {"No Such/Car", "No Such/Car", "an unknown name is left for the loader to refuse"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CarResourcePath(c.car), c.want) << c.why;
 }
 
 }  // namespace

@@ -15,12 +15,11 @@ std::filesystem::path WriteScript(const std::string& name, const std::string& te
 
 TEST(DriveScript, BuiltInsAndAScriptFile) {
   for (const auto& n : DriveScript::BuiltInNames()) EXPECT_TRUE(DriveScript::BuiltIn(n)) << n;
-  std::string err;
   const auto path = WriteScript("lane.json", R"({"name": "lane", "phases": [
       {"label": "go", "holdSpeed": 100, "seconds": 20, "untilSpeedAtLeast": 99},
       {"steer": -0.3, "throttle": 0.5, "seconds": 1.5}]})");
-  auto s = DriveScript::Resolve(path.string(), err);
-  ASSERT_TRUE(s) << err;
+  auto s = DriveScript::Resolve(path.string());
+  ASSERT_TRUE(s) << s.error().Text();
   ASSERT_EQ(s->phases.size(), 2u);
   EXPECT_EQ(*s->phases[0].holdSpeedKmh, 100.0f);
   EXPECT_FLOAT_EQ(s->phases[1].steer, -0.3f);
@@ -34,7 +33,7 @@ TEST(DriveScript, BrokenScriptsNameTheFilePhaseAndField) {
     const char* why;
   };
   const Case cases[] = {
-      {"{", "not valid JSON", "syntax"},
+      {"{", "malformed JSON", "syntax"},
       {R"({"phases": []})", "non-empty", "no phases"},
       {R"({"phases": [{"throttle": 2, "seconds": 1}]})", "phase 0: field \"throttle\": 2 is outside", "range"},
       {R"({"phases": [{"throttle": "full", "seconds": 1}]})", "field \"throttle\": expected a number", "type"},
@@ -42,15 +41,35 @@ TEST(DriveScript, BrokenScriptsNameTheFilePhaseAndField) {
       {R"({"phases": [{"seconds": 1, "gas": 1}]})", "unknown field \"gas\"", "typo"},
   };
   for (const auto& c : cases) {
-    std::string err;
     const auto path = WriteScript("bad.json", c.text);
-    EXPECT_FALSE(DriveScript::Load(path, err)) << c.why;
+    const auto s = DriveScript::Load(path);
+    ASSERT_FALSE(s) << c.why;
+    const std::string err = s.error().Text();
     EXPECT_NE(err.find(c.mentions), std::string::npos) << c.why << ": " << err;
     EXPECT_NE(err.find("bad.json"), std::string::npos) << c.why;
   }
-  std::string err;
-  EXPECT_FALSE(DriveScript::Resolve("sprint", err));
-  EXPECT_NE(err.find("unknown drive script 'sprint'"), std::string::npos);
+  const auto sprint = DriveScript::Resolve("sprint");
+  ASSERT_FALSE(sprint);
+  EXPECT_NE(sprint.error().Text().find("unknown drive script 'sprint'"), std::string::npos);
+}
+
+TEST(DriveSummary, ReverseFiguresCountTheBackwardsDriveAndEveryDirectionChange) {
+  DriveSummary s;
+  // Forward, reverse down to -20 km/h, a flip forward and back again.
+  const struct {
+    int direction;
+    float kmh;
+  } trace[] = {{1, 0}, {-1, -5}, {-1, -20}, {1, -18}, {-1, -10}};
+  for (const auto& t : trace) {
+    DriveSample d;
+    d.direction = t.direction;
+    d.speedKmh = t.kmh;
+    s.Add(d);
+  }
+  EXPECT_TRUE(s.ReverseEngaged());
+  EXPECT_FLOAT_EQ(s.ReverseTopSpeed(), 20.0f);
+  EXPECT_EQ(s.DirectionChanges(), 3);
+  EXPECT_FLOAT_EQ(s.TopSpeed(), 0.0f) << "the forward figure stays forward";
 }
 
 TEST(DriveSummary, FiguresFromATrace) {
@@ -71,6 +90,8 @@ TEST(DriveSummary, FiguresFromATrace) {
   EXPECT_EQ(s.UpshiftSpeeds(), (std::vector<float>{30.0f, 60.0f}));
   EXPECT_NEAR(s.BrakeDistance(1), 36.0f, 1e-3f);
   EXPECT_FALSE(s.ReverseEngaged());
+  EXPECT_FLOAT_EQ(s.ReverseTopSpeed(), 0.0f);
+  EXPECT_EQ(s.DirectionChanges(), 0);
   EXPECT_NEAR(s.LateralG(0), 0.5f, 1e-3f);
   EXPECT_LT(s.BrakeDistance(7), 0.0f) << "no such phase";
 }

@@ -164,12 +164,16 @@ TEST_F(MainCarCamera, DirectViewChoiceLeavesTheCyclePosition) {
 TEST_F(MainCarCamera, RigOutlivesAVehicleDestroyedWhileItRidesInside) {
   struct Case {
     Mode mode;
+    bool controllable;
     const char* why;
   };
-  const Case cases[] = {{Mode::FPS, "hood view: the rig sits under the car"},
-                        {Mode::WHEEL, "wheel view: under the car's wheel anchor"}};
+  const Case cases[] = {{Mode::FPS, true, "hood view: the rig sits under the car"},
+                        {Mode::WHEEL, true, "wheel view: under the car's wheel anchor"},
+                        {Mode::FPS, false, "a parked car (not controllable) lets the rig go too"},
+                        {Mode::WHEEL, false, "and in the wheel view"}};
   for (const auto& c : cases) {
     Follow();
+    car->canControl = c.controllable;
     rig->ChangeCamera(c.mode);
     Frames(2);
     ASSERT_TRUE(rig->transform().IsChildOf(car->transform())) << c.why;
@@ -371,6 +375,15 @@ TEST_F(MainCarCamera, ReversingSwingsTheChaseViewToTheRearAndClearsTheOrbit) {
     Seconds(3.0f);
     EXPECT_NEAR(root().position().z, 6.0f, 0.3f) << "facing the vehicle's rear from in front of it";
   }
+}
+
+TEST_F(MainCarCamera, NeutralKeepsTheChaseViewBehind) {
+  Follow();
+  Seconds(1.0f);
+  car->direction = 0;
+  Seconds(3.0f);
+  EXPECT_EQ(rig->direction, 0);
+  EXPECT_LT(root().position().z, 0.0f) << "still behind the vehicle: only reverse turns the view";
 }
 
 TEST_F(MainCarCamera, ChaseFieldOfViewWidensWithSpeed) {

@@ -16,16 +16,16 @@ class RegisterCameraTypesTest : public CameraTestWorld {
     RegisterCameraTypes();
     TreeLoader loader(world, "rig.json", nlohmann::json::parse(json), TreeLoader::Mode::Template);
     if (!loader.Begin()) {
-      error = loader.error();
+      error = loader.error().Text();
       return nullptr;
     }
     while (!loader.built())
       if (!loader.Step(100)) {
-        error = loader.error();
+        error = loader.error().Text();
         return nullptr;
       }
     if (!loader.Finish()) {
-      error = loader.error();
+      error = loader.error().Text();
       return nullptr;
     }
     return world.Instantiate(*loader.Release());

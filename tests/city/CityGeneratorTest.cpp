@@ -219,9 +219,9 @@ TEST(CityLayoutLoad, BadFilesAreRefusedByFieldAndLeaveTheLayoutAlone) {
     if (c.text) std::ofstream(file) << c.text;
     CityLayout l;
     l.blocksX = 3;
-    const LoadResult r = CityLayout::Load("City/Layout", l);
+    const Result<void> r = CityLayout::Load("City/Layout", l);
     EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+    EXPECT_NE(r.error().Text().find(c.mentions), std::string::npos) << r.error().Text();
     EXPECT_EQ(l.blocksX, 3) << "nothing is taken from a refused file";
   }
   std::ofstream(root / "Resources" / "City" / "Layout.json") << R"({"blocksX": 4, "seed": 11})";

@@ -520,7 +520,7 @@ TEST_F(SceneManagerChoices, SetControllerMapsEveryIndexToItsTypeAndAnnouncesIt) 
   }
 }
 
-TEST_F(SceneManagerChoices, SetControllerRefusesAnIndexWithoutAType) {
+TEST_F(SceneManagerChoices, SetControllerStoresAnIndexWithoutATypeAndKeepsTheType) {
   struct Case {
     int index;
     const char* reason;
@@ -530,17 +530,18 @@ TEST_F(SceneManagerChoices, SetControllerRefusesAnIndexWithoutAType) {
       {7, "well outside"},
       {-1, "negative"},
   };
-  settings->controllerSelectedIndex = 1;
   settings->controllerType = Controller::Mobile;
   Counted raised(MainCar_SceneManager::OnControllerChanged);
+  int expected = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
+    settings->controllerSelectedIndex = 1;
     LogCapture log;
     MainCar_SceneManager::SetController(c.index);
-    EXPECT_TRUE(log.Contains("no controller type " + std::to_string(c.index), LogLevel::Error));
-    EXPECT_EQ(settings->controllerSelectedIndex, 1);
-    EXPECT_EQ(settings->controllerType, Controller::Mobile);
-    EXPECT_EQ(raised.count, 0);
+    EXPECT_EQ(settings->controllerSelectedIndex, c.index) << "the index is stored as given";
+    EXPECT_EQ(settings->controllerType, Controller::Mobile) << "no type for it, so the type stays";
+    EXPECT_EQ(raised.count, ++expected) << "the event is raised all the same";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
   }
 }
 
@@ -722,7 +723,7 @@ TEST_F(SceneManagerAssets, TheTelemetryPanelIsClonedAtTheOriginOnlyWhenChosen) {
 }
 
 TEST_F(SceneManagerAssets, AScenePlacesTheManagerWithItsAuthoredFlags) {
-  GameObject* placed = Resources::LoadTemplate(world, "Test/Placed Manager");
+  GameObject* placed = Resources::LoadTemplate(world, "Test/Placed Manager").ValueOr(nullptr);
   ASSERT_NE(placed, nullptr);
   GameObject* object = world.Instantiate(*placed);
   MainCar_SceneManager* m = MainCar_SceneManager::Instance();

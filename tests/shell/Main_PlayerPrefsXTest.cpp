@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -299,21 +300,24 @@ TEST_F(Main_PlayerPrefsXTest, BoolArrayLengthComesFromTheStoredCount) {
     const char* reason;
     X::Bytes bytes;
     std::vector<bool> expected;
+    bool corrupt;  // read as empty with a warning naming the key
   };
   const Case cases[] = {
-      {"bits past the count are dropped", {2, 3, 0, 0, 0, 0xFF}, {true, true, true}},
-      {"bits missing for the count read false",
-       {2, 10, 0, 0, 0, 0xFF},
-       {true, true, true, true, true, true, true, true, false, false}},
-      {"count with no bit bytes at all", {2, 2, 0, 0, 0}, {false, false}},
-      {"negative count", {2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {}},
-      {"shorter than type and count", {2, 1, 0, 0}, {}},
-      {"wrong type byte", {1, 1, 0, 0, 0, 0xFF}, {}},
+      {"bits past the count are dropped", {2, 3, 0, 0, 0, 0xFF}, {true, true, true}, false},
+      {"a full last byte", {2, 8, 0, 0, 0, 0x81}, {true, false, false, false, false, false, false, true}, false},
+      {"a count needing more bits than stored", {2, 10, 0, 0, 0, 0xFF}, {}, true},
+      {"count with no bit bytes at all", {2, 2, 0, 0, 0}, {}, true},
+      {"12 stored characters claiming 2^31-1 bools", {2, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}, {}, true},
+      {"negative count", {2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {}, false},
+      {"shorter than type and count", {2, 1, 0, 0}, {}, false},
+      {"wrong type byte", {1, 1, 0, 0, 0, 0xFF}, {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
     StoreBytes("bools", c.bytes);
+    LogCapture cap;
     EXPECT_EQ(X::GetBoolArray("bools"), c.expected);
+    EXPECT_EQ(cap.Contains("'bools'", LogLevel::Warning), c.corrupt);
   }
 }
 
@@ -451,6 +455,26 @@ TEST_F(Main_PlayerPrefsXTest, LongsAreSplitIntoSignedHalves) {
   EXPECT_EQ(X::GetLong("High"), 0x00000003'00000000);
   ASSERT_TRUE(PlayerPrefs::SetInt("Low_lowBits", -2));
   EXPECT_EQ(X::GetLong("Low", fallback), 0x0000000A'FFFFFFFE) << "absent high half from the default";
+}
+
+TEST_F(Main_PlayerPrefsXTest, SetLongStoresBothHalvesOrNeither) {
+  const std::int64_t old = 0x00000002'00000001, next = 0x00000004'00000003;
+  X::SetLong("Coins", old);
+  {
+    // Another writer's rule refuses the second half, as a full disk or a lock could mid-write.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "prefs.sqlite").string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE UPDATE ON prefs WHEN NEW.key = 'Coins_highBits'"
+                           " BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  LogCapture cap;
+  X::SetLong("Coins", next);
+  EXPECT_TRUE(cap.Contains("'Coins_highBits'", LogLevel::Error));
+  EXPECT_EQ(X::GetLong("Coins"), old) << "the low half of the new value must not sit beside the old high half";
 }
 
 TEST_F(Main_PlayerPrefsXTest, BuildingBlocksAdvanceTheSharedCursor) {

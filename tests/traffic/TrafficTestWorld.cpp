@@ -1,5 +1,8 @@
 #include "tests/traffic/TrafficTestWorld.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -47,11 +50,32 @@ BramletWaypointsContainer& TrafficWorld::Road(const std::string& name, std::init
   return *c;
 }
 
+void TrafficWorld::Ring(float side, std::initializer_list<float> westZ) {
+  auto make = [&](const char* name, Vec3 from, Vec3 to, bool useWest) {
+    GameObject* road = world.CreateObject(name);
+    road->AddComponent<BramletWaypointsContainer>();
+    std::vector<Vec3> pts;
+    if (useWest) {
+      for (float z : westZ) pts.push_back(Vec3(0, 0, z));
+    } else {
+      const int n = std::max(1, static_cast<int>(Distance(from, to) / 40.0f + 0.5f));
+      for (int i = 0; i <= n; ++i) pts.push_back(Blend(from, to, static_cast<float>(i) / n));
+    }
+    int i = 0;
+    for (const Vec3& p : pts)
+      world.CreateObject("wp" + std::to_string(i++), &road->transform())->transform().SetPosition(p);
+  };
+  make("West", Vec3(0), Vec3(0), true);
+  make("North", Vec3(8, 0, side + 8), Vec3(side + 8, 0, side + 8), false);
+  make("East", Vec3(side + 16, 0, side), Vec3(side + 16, 0, 0), false);
+  make("South", Vec3(side + 8, 0, -8), Vec3(8, 0, -8), false);
+}
+
 TrafficSystem& TrafficWorld::System(const char* templatePath) {
   GameObject* o = world.CreateObject("Traffic System");
   o->SetActive(false);  // started by the test, not by the first frame
   system = o->AddComponent<TrafficSystem>();
-  if (templatePath) system->iaCarTemplates.emplace_back(Resources::LoadTemplate(world, templatePath));
+  if (templatePath) system->iaCarTemplates.emplace_back(Resources::LoadTemplate(world, templatePath).ValueOr(nullptr));
   return *system;
 }
 
@@ -63,7 +87,7 @@ void TrafficWorld::Build(int hand) {
 
 TrafficCar& TrafficWorld::Car(BramletWaypointsContainer& road, int side, int node, float along,
                               const char* templatePath) {
-  GameObject* tmpl = Resources::LoadTemplate(world, templatePath);
+  GameObject* tmpl = Resources::LoadTemplate(world, templatePath).ValueOr(nullptr);
   EXPECT_NE(tmpl, nullptr) << templatePath;
   GameObject* car = world.Instantiate(*tmpl, road.AvanceNode(side, node, along) + Vec3(0.0f, 0.1f, 0.0f),
                                       road.NodeRotation(side, node));

@@ -24,6 +24,10 @@ class TrafficWorld : public ::testing::Test {
   // A road whose waypoints are `points` in driving order (side 1 runs along them).
   Bramlet::BramletWaypointsContainer& Road(const std::string& name, std::initializer_list<platform::Vec3> points,
                                            bool oneway = false, bool doubleLine = false, float width = 2.0f);
+  // A closed ring of four two-way roads around a square of side `side` m with its south-west corner at
+  // the origin, joined at 8 m corner junctions, so no lane is a dead end. The west road runs north
+  // along x = 0 through `westZ` (from 0 to side); the others have waypoints every 40 m.
+  void Ring(float side, std::initializer_list<float> westZ);
   // A traffic system with one template (the sedan unless given) and no player; not started.
   Bramlet::TrafficSystem& System(const char* templatePath = "Traffic/TrafficCar_Sedan");
   // Builds the network the way the traffic system does at start, without spawning.

@@ -210,14 +210,15 @@ TEST_F(MobileControls, GyroHidesSteerButtonsAndMovesTheBrakeThenBack) {
   Car();
   Frames(1);
   RectTransform* brake = collector->brakeButton->GetComponent<RectTransform>();
+  brake->pivot = {1, 0};  // as the HUD pivots its pedals: centre on centre still holds
   const Vec2 original = brake->anchoredPosition;
   settings->mobileController = Method::Gyro;
   Frames(1);
   EXPECT_FALSE(collector->leftButton->gameObject().activeSelf());
   EXPECT_FALSE(collector->rightButton->gameObject().activeSelf());
-  const Vec2 left = collector->leftButton->GetComponent<RectTransform>()->position();
-  EXPECT_NEAR(brake->position().x, left.x, 1e-3f) << "the brake sits where the left button was";
-  EXPECT_NEAR(brake->position().y, left.y, 1e-3f);
+  const Vec2 left = collector->leftButton->GetComponent<RectTransform>()->screenRect().center();
+  EXPECT_NEAR(brake->screenRect().center().x, left.x, 1e-3f) << "the brake sits where the left button was";
+  EXPECT_NEAR(brake->screenRect().center().y, left.y, 1e-3f);
   settings->mobileController = Method::TouchScreen;
   Frames(1);
   EXPECT_TRUE(collector->leftButton->gameObject().activeSelf());

@@ -33,7 +33,7 @@ void UITestWorld::TearDown() {
 }
 
 GameObject& UITestWorld::LoadHud() {
-  GameObject* hud = Resources::LoadTemplate(world, "UI/MainCar_HUD");
+  GameObject* hud = Resources::LoadTemplate(world, "UI/MainCar_HUD").ValueOr(nullptr);
   EXPECT_NE(hud, nullptr) << "the HUD template loads";
   GameObject* clone = world.Instantiate(*hud, Vec3(0), IdentityQuat());
   return *clone;

@@ -124,7 +124,7 @@ TEST_F(VehicleController, ShippedVehicleTemplatesLoadWireThemselvesAndDrive) {
   ASSERT_FALSE(demo->vehicles.empty());
   float x = 0.0f;
   for (const std::string& path : demo->vehicles) {
-    GameObject* tmpl = Resources::LoadTemplate(world, path);
+    GameObject* tmpl = Resources::LoadTemplate(world, path).ValueOr(nullptr);
     ASSERT_NE(tmpl, nullptr) << path;
     GameObject* first = world.Instantiate(*tmpl, Vec3(x, 1, 0), IdentityQuat());
     GameObject* second = world.Instantiate(*tmpl, Vec3(x + 6, 1, 0), IdentityQuat());
@@ -358,14 +358,16 @@ TEST_F(VehicleController, HandbrakeBrakesOnlyTheRearAndEspWithholdsThePedal) {
   };
   const Case cases[] = {
       {1, 0, false, 2000, 1000, "pedal: full at the front, half at the rear"},
-      {0, 1, false, 2000, 2000, "handbrake: rear only, the front keeps the torque it had"},
+      {0, 1, false, 0, 2000, "handbrake: rear only, the front follows the released pedal"},
+      {1, 1, false, 2000, 2000, "handbrake with the pedal: the pedal still brakes, the stronger acts"},
+      {0.25f, 0.4f, false, 500, 250, "a handbrake below half is not pulled"},
       {0.5f, 0, false, 1000, 500, "half pedal"},
-      {1, 0, true, 1000, 500, "while ESP acts the pedal is not passed on"},
+      {1, 0, true, 1000, 500, "while ESP acts on both axles the pedal is not passed on (it brakes them itself)"},
   };
   for (const auto& c : cases) {
     car.brakeInput = c.pedal;
     car.handbrakeInput = c.handbrake;
-    car.ESPAct = c.esp;
+    car.ESPAct = car.underSteering = car.overSteering = c.esp;
     car.Wheels();
     EXPECT_FLOAT_EQ(brake(VehicleTestRig::kFrontLeft), c.front) << c.why;
     EXPECT_FLOAT_EQ(brake(VehicleTestRig::kRearRight), c.rear) << c.why;

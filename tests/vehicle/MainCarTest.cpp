@@ -295,9 +295,10 @@ TEST_F(MainCarFacade, WithoutSceneManagerBehaviorAndControllerGoToTheSettings) {
     LogCapture log;
     MainCar::SetBehavior(c.behavior);
     MainCar::SetController(c.controller);
-    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "the preset index is refused";
     EXPECT_EQ(settings->behaviorSelectedIndex, 2) << "a refused index leaves the selection";
-    EXPECT_EQ(settings->controllerType, MainCar_Settings::ControllerType::XBox360One);
+    EXPECT_EQ(settings->controllerSelectedIndex, c.controller) << "a controller index is stored as given";
+    EXPECT_EQ(settings->controllerType, MainCar_Settings::ControllerType::XBox360One) << "with no type, the type stays";
     EXPECT_EQ(raised, 1);
   }
   MainCar_Settings::OnBehaviorChanged.Remove(id);
@@ -337,7 +338,7 @@ class PlatformTypes : public ::testing::Test {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
   }
-  GameObject* Load(const char* path) { return Resources::LoadTemplate(world, path); }
+  GameObject* Load(const char* path) { return Resources::LoadTemplate(world, path).ValueOr(nullptr); }
 
   std::filesystem::path root;
   std::unique_ptr<World> worldOwner = std::make_unique<World>();
@@ -455,19 +456,19 @@ TEST_F(PlatformTypes, AudioTreeLoadsSourcesWithClipsReadFromWav) {
   EXPECT_FLOAT_EQ(source->volume, 0.4f);
   EXPECT_TRUE(source->loop);
   EXPECT_EQ(source->rolloffMode, AudioRolloffMode::Linear);
-  EXPECT_EQ(Resources::Load<AudioClip>("Audio/Beep"), source->clip) << "clips are cached assets";
+  EXPECT_EQ(Resources::Load<AudioClip>("Audio/Beep").ValueOr(nullptr), source->clip) << "clips are cached assets";
 
   LogCapture log;
-  std::string error;
-  EXPECT_EQ(Resources::Load<AudioClip>("Audio/Broken", &error), nullptr);
-  EXPECT_NE(error.find("Broken.wav"), std::string::npos) << error;
+  const auto clip = Resources::Load<AudioClip>("Audio/Broken");
+  ASSERT_FALSE(clip);
+  EXPECT_NE(clip.error().Text().find("Broken.wav"), std::string::npos) << clip.error().Text();
 }
 
 TEST_F(PlatformTypes, ShippedEngineClipsLoadFromTheResourcesRoot) {
   RegisterAudioTypes();
   Resources::SetRoot(CITYDRIVE_ASSETS_DIR);
-  for (const char* path : {"Audio/EngineStart", "Audio/EngineIdleOn", "Audio/EngineHighOff"}) {
-    std::shared_ptr<AudioClip> clip = Resources::Load<AudioClip>(path);
+  for (const char* path : {"Audio/Engine_I4/Start", "Audio/Engine_I4/Idle", "Audio/Engine_I4/HighOff", "Audio/Crash1"}) {
+    std::shared_ptr<AudioClip> clip = Resources::Load<AudioClip>(path).ValueOr(nullptr);
     ASSERT_NE(clip, nullptr) << path;
     EXPECT_GT(clip->length(), 0.1f) << path;
   }
@@ -481,7 +482,7 @@ class SmallHatchback : public MainCarFacade {
     MainCarFacade::SetUp();
     RegisterVehicleTypes();
     RegisterCameraTypes();  // the shipped cars carry hood and wheel camera anchors
-    GameObject* tpl = Resources::LoadTemplate(world, "0_Car");
+    GameObject* tpl = Resources::LoadTemplate(world, "0_Car").ValueOr(nullptr);
     ASSERT_NE(tpl, nullptr);
     vehicleTemplate = tpl->GetComponent<MainCarControllerVV3>();
     ASSERT_NE(vehicleTemplate, nullptr);

@@ -483,6 +483,32 @@ TEST_F(VehicleAssists, EspHoldsBackThePedalBrakeOnlyWhileActive) {
   }
 }
 
+TEST_F(VehicleAssists, WheelsTheEspLeavesAloneFollowThePedalBothWays) {
+  VehicleTestRig& rig = SpawnVehicle([](MainCarControllerVV3& v) {
+    v.canControl = false;
+    v.ABS = false;
+  });
+  MainCarControllerVV3& car = rig.car();
+  Run(0.04f);
+  WheelCollider& rl = rig.physicsWheel(VehicleTestRig::kRearLeft);
+  const float rearPedal = car.brakeTorque * rig.wheel(VehicleTestRig::kRearLeft).brakingMultiplier;
+  car.ESPAct = car.underSteering = true;  // acting on the front axle only
+  car.overSteering = false;
+  car.handbrakeInput = 0.0f;
+  const struct {
+    float pedal, wantRear;
+    const char* why;
+  } cases[] = {
+      {1.0f, rearPedal, "the rear axle gets the pedal"},
+      {0.0f, 0.0f, "and lets go when it is released (it kept the last torque)"},
+  };
+  for (const auto& c : cases) {
+    car.brakeInput = c.pedal;
+    car.Wheels();
+    EXPECT_FLOAT_EQ(rl.brakeTorque, c.wantRear) << c.why;
+  }
+}
+
 TEST_F(VehicleAssists, EspBrakesSingleWheelsByTheOtherAxlesSlip) {
   VehicleTestRig& rig = SpawnVehicle([](MainCarControllerVV3& v) {
     v.canControl = false;

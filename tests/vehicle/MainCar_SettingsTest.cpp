@@ -87,7 +87,7 @@ TEST_F(VehicleShippedSettings, GroundTableHasDistinctGripsAndATerrainMapping) {
   std::set<std::pair<float, float>> grips;
   for (const auto& g : table->frictions) {
     ASSERT_TRUE(g.groundMaterial) << "every entry is keyed by a surface material";
-    EXPECT_EQ(g.groundMaterial.get(), Resources::Load<PhysicMaterial>(g.groundMaterial.path).get())
+    EXPECT_EQ(g.groundMaterial.get(), Resources::Load<PhysicMaterial>(g.groundMaterial.path).ValueOr(nullptr).get())
         << "the key is the shared material colliders get from the same path";
     names.insert(g.groundMaterial->name);
     grips.insert({g.forwardStiffness, g.sidewaysStiffness});

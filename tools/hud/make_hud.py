@@ -59,19 +59,21 @@ def top_buttons():
             ("Left Indicator", "LeftIndicator", "ArrowLeft", None), ("Hazard Lights", "HazardLights", "Hazard", None),
             ("Right Indicator", "RightIndicator", "ArrowRight", None)]
     right = [("ABS", "ABS", None, "ABS"), ("ESP", "ESP", None, "ESP"), ("TCS", "TCS", None, "TCS"),
-             ("Steering Helper", "SH", None, "SH"), ("Slow Motion", "SlowMo", "Clock", None),
-             ("Record", "Record", "Record", None), ("Replay", "Replay", "Play", None),
-             ("Stop Replay", "Neutral", "Stop", None), ("Change Camera", "ChangeCamera", "Camera", None)]
+             ("Steering Helper", "SH", None, "SH"), ("Change Camera", "ChangeCamera", "Camera", None)]
+    # Replay controls on a second row, so the top centre stays clear for the rear-view mirror.
+    second = [("Slow Motion", "SlowMo", "Clock", None), ("Record", "Record", "Record", None),
+              ("Replay", "Replay", "Play", None), ("Stop Replay", "Neutral", "Stop", None)]
     kids = []
     for i, (name, t, glyph, label) in enumerate(left):
         kids.append(dash_button(name, t, [20 + 30 + i * 68, -20 - 30], glyph, label, (0, 1)))
-    n = len(right)
-    for i, (name, t, glyph, label) in enumerate(right):
-        kids.append(dash_button(name, t, [-20 - 30 - (n - 1 - i) * 68, -20 - 30], glyph, label, (1, 1)))
-    kids.append(node("Recording", [rect([0.5, 1], [0, -50], [170, 34]),
+    for row, buttons in enumerate((right, second)):
+        n = len(buttons)
+        for i, (name, t, glyph, label) in enumerate(buttons):
+            kids.append(dash_button(name, t, [-20 - 30 - (n - 1 - i) * 68, -20 - 30 - row * 68], glyph, label, (1, 1)))
+    kids.append(node("Recording", [rect([0.5, 1], [0, -150], [200, 34]),
                                    {"type": "Text", "text": "", "fontSize": 24, "alignment": "MiddleCenter",
                                     "color": [1, 0, 0, 1]}]))
-    kids.append(node("Info", [rect([0.5, 1], [0, -100], [600, 34]),
+    kids.append(node("Info", [rect([0.5, 1], [0, -190], [600, 34]),
                               {"type": "Text", "text": "", "fontSize": 22, "alignment": "MiddleCenter"},
                               {"type": "MainCar_InfoLabel"}]))
     return group("Top Buttons", kids)
@@ -97,20 +99,20 @@ def label(name, pos, size, font, text="", color=WHITE, align="MiddleCenter"):
 
 
 def lamp(name, pos, glyph=None, text=None, color=WHITE):
-    return node(name, [rect([0.5, 0], pos, [46, 34]),
-                       icon(glyph, text, 15, color, [0.03, 0.04, 0.06, 0.55], 0.07) | {"raycastTarget": False}])
+    return node(name, [rect([0.5, 0], pos, [52, 36]),
+                       icon(glyph, text, 18, color, [0.03, 0.04, 0.06, 0.55], 0.07) | {"raycastTarget": False}])
 
 
 def gauges():
     speedo = gauge("Speedometer", [0, 112], 100,
-                   {"sweep": 260, "minValue": 0, "maxValue": 260, "majorTicks": 13, "minorTicks": 1,
-                    "labelSize": 12.5}, 88, "Speed Needle", -130,
-                   [label("Speed", [0, -44], [120, 56], 24, "0\nKMH"),
+                   {"sweep": 240, "minValue": 0, "maxValue": 240, "majorTicks": 6, "minorTicks": 3,
+                    "labelSize": 16}, 88, "Speed Needle", -120,
+                   [label("Speed", [0, -46], [120, 60], 27, "0\nKMH"),
                     label("Gear", [0, 40], [60, 34], 28, "N", [1, 0.78, 0.25, 1])])
     rev = gauge("Rev Counter", [-190, 92], 80,
                 {"sweep": 180, "minValue": 0, "maxValue": 9000, "majorTicks": 9, "minorTicks": 1,
-                 "labelDivisor": 1000, "labelSize": 14, "redFrom": 6000}, 70, "RPM Needle", -90,
-                [label("RPM", [0, -28], [110, 28], 20, "0"), label("RPM Unit", [0, -50], [110, 20], 13, "rpm",
+                 "labelDivisor": 1000, "labelSize": 16, "redFrom": 6000}, 70, "RPM Needle", -90,
+                [label("RPM", [0, -28], [110, 28], 22, "0"), label("RPM Unit", [0, -52], [110, 20], 16, "rpm",
                                                                     [0.8, 0.82, 0.9, 1])])
     small = [("Turbo Gauge", "Turbo Needle", 0, 30, [150, 150]), ("NOS Gauge", "NOS Needle", 0, 100, [240, 150]),
              ("Heat Gauge", "Heat Needle", 0, 110, [150, 62]), ("Fuel Gauge", "Fuel Needle", 0, 1, [240, 62])]
@@ -121,12 +123,12 @@ def gauges():
         kids.append(gauge(gname, pos, 40,
                           {"sweep": 270, "minValue": lo, "maxValue": hi, "majorTicks": 4, "minorTicks": 0,
                            "redFrom": red}, 34, nname, -135,
-                          [label("Title", [0, -22], [80, 18], 13, title, [0.8, 0.82, 0.9, 1])]))
+                          [label("Title", [0, -22], [80, 18], 15, title, [0.8, 0.82, 0.9, 1])]))
     lamps = [("Left Indicator Lamp", "ArrowLeft", None), ("ABS Lamp", None, "ABS"), ("ESP Lamp", None, "ESP"),
              ("Park Lamp", "Handbrake", None), ("Headlights Lamp", "Headlight", None), ("RPM Lamp", None, "RPM"),
              ("Heat Lamp", None, "TEMP"), ("Fuel Lamp", None, "FUEL"), ("Right Indicator Lamp", "ArrowRight", None)]
     for i, (name, glyph, text) in enumerate(lamps):
-        kids.append(lamp(name, [(i - (len(lamps) - 1) / 2) * 50, 236], glyph, text))
+        kids.append(lamp(name, [(i - (len(lamps) - 1) / 2) * 56, 238], glyph, text))
     return group("Gauges", kids)
 
 

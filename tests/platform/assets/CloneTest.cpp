@@ -41,7 +41,7 @@ class AssetsClone : public ::testing::Test {
 };
 
 TEST_F(AssetsClone, LoadedTemplateClonesWithReferencesIntoEachClone) {
-  GameObject* tpl = Resources::LoadTemplate(world, "Cars/Racer");
+  GameObject* tpl = Resources::LoadTemplate(world, "Cars/Racer").ValueOr(nullptr);
   ASSERT_NE(tpl, nullptr);
   const Sink* original = tpl->GetComponent<Sink>();
   ASSERT_NE(original, nullptr);
@@ -90,9 +90,9 @@ TEST_F(AssetsClone, LoadedTemplateClonesWithReferencesIntoEachClone) {
 }
 
 TEST_F(AssetsClone, TemplateInstancesInsideAnotherTemplateAreCopiesOfTheCachedOne) {
-  GameObject* car = Resources::LoadTemplate(world, "Cars/Racer");
+  GameObject* car = Resources::LoadTemplate(world, "Cars/Racer").ValueOr(nullptr);
   ASSERT_NE(car, nullptr);
-  GameObject* wheel = Resources::LoadTemplate(world, "Parts/Wheel");
+  GameObject* wheel = Resources::LoadTemplate(world, "Parts/Wheel").ValueOr(nullptr);
   ASSERT_NE(wheel, nullptr) << "loaded and cached while the car was built";
   EXPECT_FLOAT_EQ(wheel->GetComponent<Wheel>()->radius, 0.3f) << "overrides change the instance only";
   EXPECT_TRUE(wheel->transform().Find("Rim")->gameObject().activeSelf());

@@ -237,17 +237,18 @@ TEST_F(AssetsLoadErrors, EachBrokenSceneIsRefusedWholeWithOneErrorNamingWhere) {
     SCOPED_TRACE(c.reason);
     files.Write("Scenes/Broken.json", c.text);
     const size_t objectsBefore = world.objectCount();
-    LoadResult result;
+    Result<void> result;
     {
       LogCapture log;
       result = SceneLoader::LoadScene(world, "Broken");
       EXPECT_FALSE(result.ok());
       for (const std::string& piece : c.pieces)
-        EXPECT_NE(result.error.find(piece), std::string::npos) << "missing: " << piece << "\nin: " << result.error;
+        EXPECT_NE(result.error().Text().find(piece), std::string::npos)
+            << "missing: " << piece << "\nin: " << result.error().Text();
       ASSERT_EQ(log.Count(LogLevel::Error), 1u);
-      EXPECT_EQ(log.entries().back().text, result.error);
+      EXPECT_EQ(log.entries().back().text, result.error().Text());
       // Cached templates may stay; nothing else that was built survives.
-      EXPECT_LE(world.objectCount(), objectsBefore + 1) << result.error;
+      EXPECT_LE(world.objectCount(), objectsBefore + 1) << result.error().Text();
     }
     ExpectRunningSceneUntouched();
   }
@@ -268,8 +269,8 @@ TEST_F(AssetsLoadErrors, BadSceneNamesAndIndicesAreRefused) {
   for (const NameCase& c : names) {
     SCOPED_TRACE(c.reason);
     LogCapture log;
-    LoadResult r = SceneLoader::LoadScene(world, c.name);
-    EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+    Result<void> r = SceneLoader::LoadScene(world, c.name);
+    EXPECT_NE(r.error().Text().find(c.message), std::string::npos) << r.error().Text();
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
     std::shared_ptr<AsyncOperation> op = SceneLoader::LoadSceneAsync(world, c.name);
     EXPECT_TRUE(op->isDone() && op->failed()) << "the background form refuses at once";
@@ -279,9 +280,10 @@ TEST_F(AssetsLoadErrors, BadSceneNamesAndIndicesAreRefused) {
   for (int index : {-1, 2, 99}) {
     SCOPED_TRACE(index);
     LogCapture log;
-    LoadResult r = SceneLoader::LoadScene(world, index);
-    EXPECT_NE(r.error.find("build index " + std::to_string(index) + " is out of range"), std::string::npos) << r.error;
-    EXPECT_NE(r.error.find("lists 2 scene(s)"), std::string::npos) << r.error;
+    Result<void> r = SceneLoader::LoadScene(world, index);
+    EXPECT_NE(r.error().Text().find("build index " + std::to_string(index) + " is out of range"), std::string::npos)
+        << r.error().Text();
+    EXPECT_NE(r.error().Text().find("lists 2 scene(s)"), std::string::npos) << r.error().Text();
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
   }
   struct IndexCase {
@@ -295,9 +297,9 @@ TEST_F(AssetsLoadErrors, BadSceneNamesAndIndicesAreRefused) {
     SCOPED_TRACE(c.text);
     files.Write("Scenes/index.json", c.text);
     LogCapture log;
-    LoadResult r = SceneLoader::LoadScene(world, 0);
-    EXPECT_NE(r.error.find("Scenes/index.json"), std::string::npos) << r.error;
-    EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+    Result<void> r = SceneLoader::LoadScene(world, 0);
+    EXPECT_NE(r.error().Text().find("Scenes/index.json"), std::string::npos) << r.error().Text();
+    EXPECT_NE(r.error().Text().find(c.message), std::string::npos) << r.error().Text();
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
   }
   world.Frame(1 / 60.f);

@@ -17,24 +17,38 @@ class AssetsResources : public ::testing::Test {
   AssetFiles files;
 };
 
+// The loaders' results as pointers, with the error's text where a case reads it.
+template <class T>
+std::shared_ptr<T> Asset(std::string_view path, std::string* error = nullptr) {
+  Result<std::shared_ptr<T>> asset = Resources::Load<T>(path);
+  if (!asset && error) *error = asset.error().Text();
+  return asset.ValueOr(nullptr);
+}
+
+GameObject* Template(World& world, std::string_view path, std::string* error = nullptr) {
+  Result<GameObject*> root = Resources::LoadTemplate(world, path);
+  if (!root && error) *error = root.error().Text();
+  return root.ValueOr(nullptr);
+}
+
 TEST_F(AssetsResources, LoadMapsThePathAndCachesTheAsset) {
   files.Write("Resources/MainCar Assets/Tuning Soft.json", R"({ "grip": 0.7, "gears": [{ "ratio": 3 }] })");
-  std::shared_ptr<Tuning> first = Resources::Load<Tuning>("MainCar Assets/Tuning Soft");
+  std::shared_ptr<Tuning> first = Asset<Tuning>("MainCar Assets/Tuning Soft");
   ASSERT_NE(first, nullptr) << "<root>/Resources/<path>.json, spaces and all";
   EXPECT_FLOAT_EQ(first->grip, 0.7f);
-  EXPECT_EQ(Resources::Load<Tuning>("MainCar Assets/Tuning Soft"), first) << "the second load is the cached asset";
+  EXPECT_EQ(Asset<Tuning>("MainCar Assets/Tuning Soft"), first) << "the second load is the cached asset";
 
   files.Write("Resources/MainCar Assets/Tuning Soft.json", R"({ "grip": 0.2 })");
-  EXPECT_FLOAT_EQ(Resources::Load<Tuning>("MainCar Assets/Tuning Soft")->grip, 0.7f) << "not read again";
+  EXPECT_FLOAT_EQ(Asset<Tuning>("MainCar Assets/Tuning Soft")->grip, 0.7f) << "not read again";
   Resources::UnloadAll();
-  std::shared_ptr<Tuning> reread = Resources::Load<Tuning>("MainCar Assets/Tuning Soft");
+  std::shared_ptr<Tuning> reread = Asset<Tuning>("MainCar Assets/Tuning Soft");
   ASSERT_NE(reread, nullptr);
   EXPECT_FLOAT_EQ(reread->grip, 0.2f);
   EXPECT_FLOAT_EQ(first->grip, 0.7f) << "holders keep the asset they had";
 
   AssetFiles other;  // a new root forgets the cache
   other.Write("Resources/MainCar Assets/Tuning Soft.json", R"({ "grip": 0.9 })");
-  EXPECT_FLOAT_EQ(Resources::Load<Tuning>("MainCar Assets/Tuning Soft")->grip, 0.9f);
+  EXPECT_FLOAT_EQ(Asset<Tuning>("MainCar Assets/Tuning Soft")->grip, 0.9f);
 }
 
 TEST_F(AssetsResources, PathsThatLeaveTheRootAreRefused) {
@@ -58,14 +72,14 @@ TEST_F(AssetsResources, PathsThatLeaveTheRootAreRefused) {
     SCOPED_TRACE(c.reason);
     LogCapture log;
     std::string error;
-    EXPECT_EQ(Resources::Load<Tuning>(c.path, &error), nullptr);
+    EXPECT_EQ(Asset<Tuning>(c.path, &error), nullptr);
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     if (*c.path) {
       EXPECT_NE(error.find(std::string("\"") + c.path + "\""), std::string::npos) << "names the path: " << error;
     }
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
     World world;
-    EXPECT_EQ(Resources::LoadTemplate(world, c.path), nullptr) << "templates follow the same rule";
+    EXPECT_EQ(Template(world, c.path), nullptr) << "templates follow the same rule";
     EXPECT_EQ(world.objectCount(), 0u);
   }
 }
@@ -94,18 +108,18 @@ TEST_F(AssetsResources, BrokenDataAssetIsRefusedWithOneErrorAndNotCached) {
     files.Write("Resources/Setups/Bad.json", c.text);
     LogCapture log;
     std::string error;
-    EXPECT_EQ(Resources::Load<Tuning>("Setups/Bad", &error), nullptr);
+    EXPECT_EQ(Asset<Tuning>("Setups/Bad", &error), nullptr);
     for (const char* piece : c.pieces) EXPECT_NE(error.find(piece), std::string::npos) << piece << " in: " << error;
     ASSERT_EQ(log.Count(LogLevel::Error), 1u);
     EXPECT_EQ(log.entries().back().text, error) << "the returned error is the logged one";
   }
   files.Write("Resources/Setups/Bad.json", R"({ "grip": 2 })");
-  ASSERT_NE(Resources::Load<Tuning>("Setups/Bad"), nullptr) << "failures are not cached";
-  EXPECT_FLOAT_EQ(Resources::Load<Tuning>("Setups/Bad")->grip, 2.0f);
+  ASSERT_NE(Asset<Tuning>("Setups/Bad"), nullptr) << "failures are not cached";
+  EXPECT_FLOAT_EQ(Asset<Tuning>("Setups/Bad")->grip, 2.0f);
 
   std::string error;
   LogCapture log;
-  EXPECT_EQ(Resources::Load<Tuning>("Setups/None", &error), nullptr);
+  EXPECT_EQ(Asset<Tuning>("Setups/None", &error), nullptr);
   EXPECT_NE(error.find("Resources/Setups/None.json: no such file"), std::string::npos) << error;
 }
 
@@ -114,14 +128,14 @@ TEST_F(AssetsResources, AssetsThatNeedThemselvesAreRefused) {
   files.Write("Resources/B.json", R"({ "fallback": "A" })");
   LogCapture log;
   std::string error;
-  EXPECT_EQ(Resources::Load<Tuning>("A", &error), nullptr);
+  EXPECT_EQ(Asset<Tuning>("A", &error), nullptr);
   EXPECT_NE(error.find("\"A\" refers back to itself"), std::string::npos) << error;
   EXPECT_EQ(log.Count(LogLevel::Error), 1u);
 
   files.Write("Resources/B.json", R"({ "grip": 3 })");
-  std::shared_ptr<Tuning> a = Resources::Load<Tuning>("A");
+  std::shared_ptr<Tuning> a = Asset<Tuning>("A");
   ASSERT_NE(a, nullptr) << "the chain loads once it ends";
-  EXPECT_EQ(a->fallback.asset, Resources::Load<Tuning>("B"));
+  EXPECT_EQ(a->fallback.asset, Asset<Tuning>("B"));
 }
 
 struct Blob {
@@ -129,22 +143,19 @@ struct Blob {
 };
 
 TEST_F(AssetsResources, RegisteredLoadersReadTheirOwnFiles) {
-  Resources::RegisterLoader<Blob>("txt", [](const std::filesystem::path& file, std::string& error) {
+  Resources::RegisterLoader<Blob>("txt", [](const std::filesystem::path& file) -> Result<std::shared_ptr<Blob>> {
     std::ifstream in(file);
     std::stringstream s;
     s << in.rdbuf();
-    if (s.str().empty()) {
-      error = "empty text";
-      return std::shared_ptr<Blob>();
-    }
+    if (s.str().empty()) return Error{"", "", "", "empty text"};
     return std::make_shared<Blob>(Blob{s.str()});
   });
   files.Write("Resources/Notes/hello.txt", "hi there");
   files.Write("Resources/Notes/empty.txt", "");
-  std::shared_ptr<Blob> blob = Resources::Load<Blob>("Notes/hello");
+  std::shared_ptr<Blob> blob = Asset<Blob>("Notes/hello");
   ASSERT_NE(blob, nullptr);
   EXPECT_EQ(blob->text, "hi there");
-  EXPECT_EQ(Resources::Load<Blob>("Notes/hello"), blob);
+  EXPECT_EQ(Asset<Blob>("Notes/hello"), blob);
 
   struct Case {
     const char* path;
@@ -154,36 +165,36 @@ TEST_F(AssetsResources, RegisteredLoadersReadTheirOwnFiles) {
                         Case{"Notes/empty", "Notes/empty.txt: empty text"}}) {
     std::string error;
     LogCapture log;
-    EXPECT_EQ(Resources::Load<Blob>(c.path, &error), nullptr);
+    EXPECT_EQ(Asset<Blob>(c.path, &error), nullptr);
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
 
   struct Unknown {};
   std::string error;
   LogCapture log;
-  EXPECT_EQ(Resources::Load<Unknown>("Notes/hello", &error), nullptr);
+  EXPECT_EQ(Asset<Unknown>("Notes/hello", &error), nullptr);
   EXPECT_NE(error.find("neither a registered record nor a type with a registered loader"), std::string::npos) << error;
 }
 
 TEST_F(AssetsResources, TemplatesAreCachedPerWorld) {
   files.Write("Resources/Cars/0_Car.json", R"({ "name": "0_Car", "children": [{ "name": "Body" }] })");
   World world;
-  GameObject* tpl = Resources::LoadTemplate(world, "Cars/0_Car");
+  GameObject* tpl = Template(world, "Cars/0_Car");
   ASSERT_NE(tpl, nullptr);
   EXPECT_TRUE(tpl->isTemplate());
   EXPECT_TRUE(world.roots().empty()) << "a template is not part of the scene";
-  EXPECT_EQ(Resources::LoadTemplate(world, "Cars/0_Car"), tpl);
+  EXPECT_EQ(Template(world, "Cars/0_Car"), tpl);
   {
     World other;
-    GameObject* theirs = Resources::LoadTemplate(other, "Cars/0_Car");
+    GameObject* theirs = Template(other, "Cars/0_Car");
     ASSERT_NE(theirs, nullptr);
     EXPECT_NE(theirs, tpl);
     EXPECT_EQ(&theirs->world(), &other);
   }
   world.ClearScene();
-  EXPECT_EQ(Resources::LoadTemplate(world, "Cars/0_Car"), tpl) << "templates outlive scene loads";
+  EXPECT_EQ(Template(world, "Cars/0_Car"), tpl) << "templates outlive scene loads";
   world.DestroyImmediate(tpl);
-  GameObject* rebuilt = Resources::LoadTemplate(world, "Cars/0_Car");
+  GameObject* rebuilt = Template(world, "Cars/0_Car");
   ASSERT_NE(rebuilt, nullptr) << "a destroyed template is built again";
   EXPECT_NE(rebuilt->transform().Find("Body"), nullptr);
 }
@@ -196,7 +207,7 @@ TEST_F(AssetsResources, FailedTemplateBuildsNothingAndIsNotCached) {
   World world;
   LogCapture log;
   std::string error;
-  EXPECT_EQ(Resources::LoadTemplate(world, "T", &error), nullptr);
+  EXPECT_EQ(Template(world, "T", &error), nullptr);
   EXPECT_NE(error.find("Resources/T.json: object \"T/B\": component Wheel: field \"radius\": expected a number"),
             std::string::npos)
       << error;
@@ -204,13 +215,13 @@ TEST_F(AssetsResources, FailedTemplateBuildsNothingAndIsNotCached) {
   EXPECT_EQ(world.objectCount(), 0u) << "what was built before the error is gone";
 
   files.Write("Resources/T.json", R"({ "children": [{ "name": "A" }] })");
-  GameObject* fixed = Resources::LoadTemplate(world, "T");
+  GameObject* fixed = Template(world, "T");
   ASSERT_NE(fixed, nullptr);
   EXPECT_EQ(fixed->name, "T") << "a nameless template root takes the file's name";
 
   files.Write("Resources/Loop.json", R"({ "name": "Loop", "children": [{ "template": "Loop" }] })");
   log.Clear();
-  EXPECT_EQ(Resources::LoadTemplate(world, "Loop", &error), nullptr);
+  EXPECT_EQ(Template(world, "Loop", &error), nullptr);
   EXPECT_NE(error.find("template \"Loop\" contains itself"), std::string::npos) << error;
   EXPECT_EQ(log.Count(LogLevel::Error), 1u);
   EXPECT_EQ(world.objectCount(), 2u) << "only the good template T remains";

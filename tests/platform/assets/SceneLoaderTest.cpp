@@ -55,7 +55,7 @@ class Switcher : public Component {
   bool oldSceneSeenInLateUpdate = false;
   void Update() override {
     if (target.empty()) return;
-    SceneLoader::LoadScene(world(), target);
+    EXPECT_TRUE(SceneLoader::LoadScene(world(), target));
     target.clear();
     armed = true;
   }
@@ -270,11 +270,10 @@ TEST_F(AssetsSceneLoader, LoadSceneCancelsABackgroundLoadAndOnlyOneRunsAtATime) 
 
 TEST(AssetsShippedScenes, IndexIsValidAndEmptyLoadsFromTheDefaultRoot) {
   EXPECT_EQ(Resources::Root(), std::filesystem::path(CITYDRIVE_ASSETS_DIR));
-  std::string error;
-  std::vector<std::string> index = SceneLoader::BuildIndex(&error);
-  EXPECT_EQ(error, "");
-  ASSERT_FALSE(index.empty());
-  EXPECT_EQ(index[0], "Empty");
+  Result<std::vector<std::string>> index = SceneLoader::BuildIndex();
+  ASSERT_TRUE(index) << index.error().Text();
+  ASSERT_FALSE(index->empty());
+  EXPECT_EQ((*index)[0], "Empty");
   World world;
   world.CreateObject("Leftover");
   LogCapture log;

@@ -55,7 +55,7 @@ class AssetsTypeRegistry : public ::testing::Test {
 TEST_F(AssetsTypeRegistry, EveryKindLoadsWithItsValue) {
   files.Write("Resources/Setups/Soft.json", kSoftTuning);
   files.Write("Resources/Kinds.json", KindsTemplate(kSink).dump(2));
-  GameObject* root = Resources::LoadTemplate(world, "Kinds");
+  GameObject* root = Resources::LoadTemplate(world, "Kinds").ValueOr(nullptr);
   ASSERT_NE(root, nullptr);
   Sink* s = root->GetComponent<Sink>();
   ASSERT_NE(s, nullptr);
@@ -98,7 +98,8 @@ TEST_F(AssetsTypeRegistry, EveryKindLoadsWithItsValue) {
   EXPECT_EQ(s->tuning.path, "Setups/Soft");
   EXPECT_FLOAT_EQ(s->tuning->grip, 0.8f);
   EXPECT_EQ(s->tuning->drive, Drive::AWD);
-  EXPECT_EQ(s->tuning.asset, Resources::Load<Tuning>("Setups/Soft")) << "asset fields share the cached asset";
+  EXPECT_EQ(s->tuning.asset, Resources::Load<Tuning>("Setups/Soft").ValueOr(nullptr))
+      << "asset fields share the cached asset";
   EXPECT_EQ(s->massSets, 1) << "properties go through their setter";
   EXPECT_FLOAT_EQ(s->mass(), 1.0f) << "the setter's clamp applied";
   EXPECT_FLOAT_EQ(fl->radius, 0.4f);
@@ -107,7 +108,7 @@ TEST_F(AssetsTypeRegistry, EveryKindLoadsWithItsValue) {
 TEST_F(AssetsTypeRegistry, WrittenJsonLoadsBackToTheSameValues) {
   files.Write("Resources/Setups/Soft.json", kSoftTuning);
   files.Write("Resources/Kinds.json", KindsTemplate(kSink).dump());
-  GameObject* root = Resources::LoadTemplate(world, "Kinds");
+  GameObject* root = Resources::LoadTemplate(world, "Kinds").ValueOr(nullptr);
   ASSERT_NE(root, nullptr);
   const TypeInfo* info = TypeRegistry::Get().Find<Sink>();
   ASSERT_NE(info, nullptr);
@@ -118,7 +119,7 @@ TEST_F(AssetsTypeRegistry, WrittenJsonLoadsBackToTheSameValues) {
   written["type"] = "Sink";
   files.Write("Resources/Again.json", KindsTemplate(written).dump());
 
-  GameObject* again = Resources::LoadTemplate(world, "Again");
+  GameObject* again = Resources::LoadTemplate(world, "Again").ValueOr(nullptr);
   ASSERT_NE(again, nullptr);
   const Sink& a = *root->GetComponent<Sink>();
   const Sink& b = *again->GetComponent<Sink>();
@@ -160,7 +161,7 @@ TEST_F(AssetsTypeRegistry, FactoryStampsHookMaskClonerAndName) {
 
   // Built from a file and cloned into the scene, it is updated like any other component.
   files.Write("Resources/Tick.json", R"({ "name": "Tick", "components": [{ "type": "Ticker" }] })");
-  GameObject* tpl = Resources::LoadTemplate(world, "Tick");
+  GameObject* tpl = Resources::LoadTemplate(world, "Tick").ValueOr(nullptr);
   ASSERT_NE(tpl, nullptr);
   world.RunFrames(3, 1 / 60.f);
   EXPECT_EQ(tpl->GetComponent<Ticker>()->ticks, 0) << "templates are never updated";
@@ -209,12 +210,11 @@ TEST_F(AssetsTypeRegistry, RegisteringAgainIsHarmlessAndConflictsAreRefused) {
 TEST_F(AssetsTypeRegistry, SetFieldEditsOneValueAndNamesWhatWasWrong) {
   const TypeInfo* info = TypeRegistry::Get().Find<Sink>();
   Sink sink;
-  std::string error;
-  EXPECT_TRUE(info->SetField(&sink, "speed", 3, &error));
+  EXPECT_TRUE(info->SetField(&sink, "speed", 3));
   EXPECT_FLOAT_EQ(sink.speed, 3.0f);
-  EXPECT_TRUE(info->SetField(&sink, "gears", json::parse(R"([{"ratio": 4}])"), &error));
+  EXPECT_TRUE(info->SetField(&sink, "gears", json::parse(R"([{"ratio": 4}])")));
   EXPECT_FLOAT_EQ(sink.gears.at(0).ratio, 4.0f);
-  EXPECT_TRUE(info->SetField(&sink, "mass", 50, &error));
+  EXPECT_TRUE(info->SetField(&sink, "mass", 50));
   EXPECT_FLOAT_EQ(sink.mass(), 50.0f);
 
   struct Case {
@@ -232,9 +232,9 @@ TEST_F(AssetsTypeRegistry, SetFieldEditsOneValueAndNamesWhatWasWrong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
-    error.clear();
-    EXPECT_FALSE(info->SetField(&sink, c.field, c.value, &error));
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    const Result<void> set = info->SetField(&sink, c.field, c.value);
+    ASSERT_FALSE(set);
+    EXPECT_NE(set.error().Text().find(c.message), std::string::npos) << set.error().Text();
   }
   EXPECT_FLOAT_EQ(sink.speed, 3.0f) << "a refused value leaves the field alone";
   EXPECT_EQ(sink.gears.size(), 1u) << "even when it failed half-way through an array";

@@ -351,10 +351,10 @@ TEST(AudioClipWav, InMemoryImageErrorsNameTheClip) {
 }
 
 TEST(AudioClipWav, ShippedClipsLoad) {
-  const std::filesystem::path dir = std::filesystem::path(CITYDRIVE_ASSETS_DIR) / "Audio";
+  const std::filesystem::path dir = std::filesystem::path(CITYDRIVE_ASSETS_DIR) / "Resources" / "Audio";
   if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no generated clips in " << dir;
   int loaded = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
     if (entry.path().extension() != ".wav") continue;
     SCOPED_TRACE(entry.path().string());
     auto clip = AudioClip::LoadWav(entry.path().string());

@@ -75,21 +75,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadMapCase{"two axes of one name",
                    R"({"axes":[{"name":"Steer","positive":["D"]},{"name":"Steer","positive":["L"]}]})",
                    "axes[1] \"Steer\": repeats an axis name"},
-        BadMapCase{"broken JSON", R"({"axes":[{"name":"Steer",)", "is not valid JSON"},
+        BadMapCase{"broken JSON", R"({"axes":[{"name":"Steer",)", "bad_map.json: not valid JSON"},
         BadMapCase{"top level is a list", R"([1,2])", "top level must be an object"}));
 
 TEST(InputMapFile, MissingFileIsRefusedWithItsPath) {
   InputWorld w;
   LogCapture log;
   EXPECT_FALSE(w.input.LoadMap("/nonexistent/InputMap.json"));
-  EXPECT_TRUE(log.Contains("/nonexistent/InputMap.json could not be opened", LogLevel::Error));
+  EXPECT_TRUE(log.Contains("/nonexistent/InputMap.json: could not be opened", LogLevel::Error));
 }
 
 TEST(InputMapFile, DefaultAssetHasEveryNameTheGameReads) {
-  InputMap map;
-  LogCapture log;
-  ASSERT_TRUE(InputMap::Load(std::string(CITYDRIVE_ASSETS_DIR) + "/Input/InputMap.json", map))
-      << (log.entries().empty() ? "" : log.entries()[0].text);
+  Result<InputMap> loaded = InputMap::Load(std::string(CITYDRIVE_ASSETS_DIR) + "/Input/InputMap.json");
+  ASSERT_TRUE(loaded) << loaded.error().Text();
+  const InputMap& map = *loaded;
   for (const char* axis : {"Vertical",
                            "Horizontal",
                            "Throttle",

@@ -339,7 +339,7 @@ TEST_F(PrefsStoreTest, KilledWriterLosesNoWriteThatReturned) {
     close(fds[0]);
     PreferenceStore store(path_);
     for (int i = 0; i < 10'000'000; ++i) {
-      const std::string key = "k" + std::to_string(i);
+      const std::string key = std::string("k").append(std::to_string(i));
       const bool ok = i % 2 ? store.SetString(key, std::to_string(ChildValue(i))) : store.SetInt(key, ChildValue(i));
       if (!ok) _exit(2);
       if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
@@ -367,12 +367,69 @@ TEST_F(PrefsStoreTest, KilledWriterLosesNoWriteThatReturned) {
   ASSERT_TRUE(reopened.IsPersistent());
   int missing = 0;
   for (int i = 0; i <= last; ++i) {
-    const std::string key = "k" + std::to_string(i);
+    const std::string key = std::string("k").append(std::to_string(i));
     const bool same =
         i % 2 ? reopened.GetString(key) == std::to_string(ChildValue(i)) : reopened.GetInt(key, -1) == ChildValue(i);
     if (!same && ++missing <= 5) ADD_FAILURE() << key << " was reported written but is lost";
   }
   EXPECT_EQ(missing, 0) << "of " << last + 1 << " reported writes";
+}
+
+// A saved game on a read-only medium, or a folder the player made read-only: the values are read
+// and served, writes are refused, the file and folder stay exactly as they were. Root can write
+// anything, so the opening runs in a child that drops to an unprivileged user first.
+TEST_F(PrefsStoreTest, ReadOnlyStoreServesItsValues) {
+  struct Case {
+    bool folderReadOnly;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {false, "the file read-only, its folder writable"},
+      {true, "the file and its folder read-only: the write-ahead log cannot even be set up"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    fs::permissions(dir_, fs::perms::all);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    {
+      PreferenceStore store(path_);
+      ASSERT_TRUE(store.SetInt("CarID", 3));
+      ASSERT_TRUE(store.SetString("Name", "Sedan"));
+    }
+    const std::string before = ReadFile(path_);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (c.folderReadOnly)
+      fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+      LogCapture log;
+      PreferenceStore store(path_);
+      if (!store.IsReadOnly()) _exit(11);
+      if (store.GetInt("CarID") != 3 || store.GetString("Name") != "Sedan") _exit(12);
+      if (store.SetInt("CarID", 4) || store.DeleteKey("Name")) _exit(13);
+      if (store.GetInt("CarID") != 3) _exit(14);
+      if (!log.Contains("read-only", LogLevel::Warning) || !log.Contains("'CarID'", LogLevel::Error)) _exit(15);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    // 11 not read-only, 12 values not served, 13 a write reported success, 14 a write went through,
+    // 15 the log does not say so.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(path_), before) << "the file was changed";
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) entries += e.is_regular_file();
+    if (c.folderReadOnly) {
+      EXPECT_EQ(entries, 1u) << "nothing can appear in a read-only folder";
+    }
+    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+  }
 }
 
 }  // namespace
