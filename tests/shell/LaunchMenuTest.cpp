@@ -50,7 +50,7 @@ TEST_F(LaunchMenuTest, TheArrowsAndThePlateFollowTheShowroom) {
   Seconds(0.3f);
   EXPECT_EQ(showroom->ID, 2);
   EXPECT_EQ(PlayerPrefs::GetInt("CarID"), 2);
-  EXPECT_EQ(menu->carName->text, "STREET COUPE");
+  EXPECT_EQ(menu->carName->text, "URBAN SUV");
   EXPECT_TRUE(showroom->LockedCar->activeSelf()) << "car 1 was on show";
   Click("Menu Canvas/Home/NextArrow");
   Seconds(0.3f);
