@@ -22,6 +22,7 @@ const char* CommandLine::Usage() {
          "  --frames N            headless: run N fixed 1/60 s frames after the scene is in (default 300)\n"
          "  --screenshot FILE     headless: write the last frame as a PNG\n"
          "  --shots DIR           headless: drive a few seconds and write one PNG per camera view into DIR\n"
+         "  --portraits DIR       headless: a studio view of every car template, one PNG each, into DIR\n"
          "  --drive SCRIPT        headless tuning run: a built-in script name or a script file\n"
          "  --car NAME            vehicle template of the drive: resource name or file (0_Car, 0_Car.json)\n"
          "  --csv FILE            write the drive's per-step trace as CSV\n"
@@ -59,6 +60,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
       if (!value(cl.screenshot)) return std::nullopt;
     } else if (a == "--shots") {
       if (!value(cl.shotsDir)) return std::nullopt;
+    } else if (a == "--portraits") {
+      if (!value(cl.portraitsDir)) return std::nullopt;
     } else if (a == "--drive") {
       if (!value(cl.drive)) return std::nullopt;
     } else if (a == "--car") {

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/EscapeQuits.h"
 #include "app/GameTypes.h"
 #include "app/InputPlayback.h"
+#include "app/Portraits.h"
 #include "app/ScriptedDrive.h"
 #include "camera/MainCar_Camera.h"
 #include "city/CityGenerator.h"
@@ -170,7 +172,9 @@ int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, Input
 /// The game proper: everything in `world`, which goes before the preference store is closed.
 int RunGame(const CommandLine& cl) {
   RegisterGameTypes();
-  World world;
+  // On the heap: in the browser Application::Run hands the loop to the page and this stack is reused.
+  auto worldOwner = std::make_unique<World>();
+  World& world = *worldOwner;
   // Without its map the game cannot be driven; the module has logged what is wrong with it.
   if (!world.Module<InputModule>().LoadMap((Resources::Root() / "Input" / "InputMap.json").string())) return 1;
   world.Module<EscapeQuits>();
@@ -185,6 +189,7 @@ int RunGame(const CommandLine& cl) {
   options.drawEveryFrame = !cl.headless;  // headless draws only the frames it writes out
   RenderModule& render = RenderModule::Open(world, options);
   if (!render.ok()) return 1;  // the module has logged why
+  if (!cl.portraitsDir.empty()) return WritePortraits(world, render, cl.portraitsDir);
   InputPlayback playback;
   if (std::string inputError; !playback.Prepare(cl, inputError)) {
     Log::Error(inputError);

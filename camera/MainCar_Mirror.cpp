@@ -3,6 +3,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderTexture.h"
 #include "vehicle/MainCarControllerVV3.h"
 
 using namespace platform;
@@ -17,6 +21,16 @@ void MainCar_Mirror::Awake() {
     Log::Warning("MainCar_Mirror on \"" + gameObject().name + "\" has no Camera on its object; it draws nothing");
   }
   carController = GetComponentInParent<MainCarControllerVV3>();
+  if (cam && surface) {
+    const int size = QualitySettings::mirrorTextureSize();
+    if (size > 0) {
+      // Twice as wide as tall: the glass's thirds are the left, middle and right mirrors.
+      image_ = std::make_shared<RenderTexture>(size * 2, size);
+      image_->name = gameObject().name + " Image";
+      cam->targetTexture = image_;
+      if (Material* m = surface->material()) m->mainRenderTexture = image_;
+    }
+  }
   if (!carController) {
     Log::Warning("MainCar_Mirror on \"" + gameObject().name + "\" is not below a vehicle; it stays off");
     if (cam) cam->SetEnabled(false);
@@ -52,6 +66,12 @@ void MainCar_Mirror::AfterRender(Camera& camera) { camera.invertCulling = false;
 
 void MainCar_Mirror::Update() {
   if (!cam) return;
-  const bool controlled = carController && carController->canControl;
-  if (cam->enabled() != controlled) cam->SetEnabled(controlled);
+  bool draw = carController && carController->canControl;
+  if (surface) {
+    // A mirror on the car is worth a scene pass only while someone sits close enough to see it.
+    const Camera* viewer = Camera::main();
+    draw = draw && image_ && viewer && viewer != cam.get() &&
+           Distance(viewer->transform().position(), transform().position()) <= drawDistance;
+  }
+  if (cam->enabled() != draw) cam->SetEnabled(draw);
 }

@@ -10,6 +10,7 @@
 #include "camera/MainCar_WheelCamera.h"
 #include "platform/assets/TypeRegistry.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 
 using namespace platform;
 
@@ -112,5 +113,7 @@ void RegisterCameraTypes() {
       .Field("yMinLimit", &S::yMinLimit)
       .Field("yMaxLimit", &S::yMaxLimit)
       .Field("selfTurn", &S::selfTurn);
-  r.Component<MainCar_Mirror>("MainCar_Mirror");
+  r.Component<MainCar_Mirror>("MainCar_Mirror")
+      .Field("surface", &MainCar_Mirror::surface)
+      .Field("drawDistance", &MainCar_Mirror::drawDistance);
 }

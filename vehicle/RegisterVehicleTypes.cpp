@@ -14,6 +14,7 @@
 #include "platform/physics/WheelFrictionCurve.h"
 #include "platform/render/ParticleTypes.h"
 #include "platform/render/RenderTypes.h"
+#include "tools/cargen/CarGen.h"
 #include "vehicle/BehaviorType.h"
 #include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_ChangableWheels.h"
@@ -538,6 +539,8 @@ void RegisterVehicleTypes() {
   RegisterPhysicsTypes();
   RegisterRenderTypes();
   RegisterParticleTypes();
+  // Car templates name generated meshes ("CarGen/0_Car/Body") and must name their parts.
+  cargen::CarGen::Register();
   RegisterAudioTypes();
   RegisterEnums();
   RegisterKeyNames();

@@ -42,7 +42,7 @@ class Garage {
     RegisterCameraTypes();
     world_ = std::make_unique<World>();
     world_->Module<AudioModule>().CreateLoopback(44100);
-    GameObject* tpl = Resources::LoadTemplate(*world_, "0_Car");
+    GameObject* tpl = Resources::LoadTemplate(*world_, "0_Car").ValueOr(nullptr);
     if (!tpl) return;
     for (int i = 0; i < cars; ++i) {
       GameObject* go = world_->Instantiate(*tpl, Vec3(6.0f * static_cast<float>(i), 0.5f, 0.0f), IdentityQuat());

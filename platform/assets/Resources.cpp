@@ -167,4 +167,19 @@ Result<GameObject*> Resources::LoadTemplate(World& world, std::string_view path)
   return root;
 }
 
+namespace {
+std::vector<Resources::TemplateCheck>& TemplateChecks() {
+  static std::vector<Resources::TemplateCheck> checks;
+  return checks;
+}
+}  // namespace
+
+void Resources::AddTemplateCheck(TemplateCheck check) { TemplateChecks().push_back(std::move(check)); }
+
+bool Resources::RunTemplateChecks(std::string_view path, GameObject& root, std::string& error) {
+  for (const TemplateCheck& check : TemplateChecks())
+    if (!check(path, root, error)) return false;
+  return true;
+}
+
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/assets/SceneLoader.h"
 #include "platform/assets/TreeLoader.h"
 #include "platform/core/Log.h"
+#include "platform/core/Threads.h"
 
 namespace platform {
 namespace {
@@ -63,7 +64,9 @@ std::shared_ptr<AsyncOperation> SceneLoadModule::LoadAsync(const std::filesystem
   background_->name = std::move(name);
   background_->index = index;
   // Parsing only: the worker touches no world state.
-  background_->parse = std::async(std::launch::async, [file] { return JsonFile::Read(file); });
+  // Without threads (the web build) the parse is deferred to the first frame that polls it.
+  background_->parse =
+      std::async(kHasThreads ? std::launch::async : std::launch::deferred, [file] { return JsonFile::Read(file); });
   return op;
 }
 
@@ -78,7 +81,8 @@ void SceneLoadModule::BeginFrame() {
   if (!background_) return;
   Background& b = *background_;
   if (!b.loader) {
-    if (b.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const std::future_status status = b.parse.wait_for(std::chrono::seconds(0));
+    if (status != std::future_status::ready && status != std::future_status::deferred) return;
     Result<nlohmann::json> parsed = b.parse.get();
     if (!parsed) return FinishBackground(parsed.error());
     b.loader = std::make_unique<TreeLoader>(world_, b.file, std::move(parsed).value(), TreeLoader::Mode::Scene);

@@ -35,6 +35,10 @@ Result<GameObject*> TemplateCache::Load(std::string_view path) {
   loading_.pop_back();
   if (!ok) return loader.error();
   GameObject* root = loader.Release();
+  if (std::string failed; !Resources::RunTemplateChecks(key, *root, failed)) {
+    world_.DestroyImmediate(root);
+    return Error{JsonFile::DisplayName(file), "", "", failed};
+  }
   templates_[key] = root;
   return root;
 }

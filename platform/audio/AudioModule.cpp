@@ -168,7 +168,9 @@ bool AudioModule::SetUpContext(int maxVoices) {
   ALCint mono = 0, stereo = 0;
   alcGetIntegerv(device, ALC_MONO_SOURCES, 1, &mono);
   alcGetIntegerv(device, ALC_STEREO_SOURCES, 1, &stereo);
-  maxVoices_ = std::clamp(mono + stereo, 1, kVoiceLimit);
+  // Some backends (the browser's) report no source counts: take the limit and learn the real one when a
+  // source cannot be made.
+  maxVoices_ = mono + stereo > 0 ? std::clamp(mono + stereo, 1, kVoiceLimit) : kVoiceLimit;
   if (maxVoices > 0) maxVoices_ = std::min(maxVoices_, maxVoices);
   voices_.reserve(static_cast<size_t>(maxVoices_));
 

@@ -1,7 +1,11 @@
 #include "platform/render/Application.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +19,9 @@
 #include "platform/render/Window.h"
 #include "platform/scene/World.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace platform {
 namespace {
@@ -27,6 +33,9 @@ std::string g_identifier = "com.citydrive.game";
 Window* g_window = nullptr;
 bool g_cursorVisible = true;
 bool g_cursorLocked = false;
+#ifdef __EMSCRIPTEN__
+void ReapChildren() {}
+#else
 std::vector<pid_t> g_children;  // launched handlers not yet reaped
 
 void ReapChildren() {
@@ -35,6 +44,7 @@ void ReapChildren() {
     return waitpid(pid, &status, WNOHANG) != 0;
   });
 }
+#endif
 
 std::string Describe(unsigned char c) {
   char buf[8];
@@ -78,6 +88,20 @@ bool Application::OpenURL(std::string_view url) {
 
 void Application::SetUrlLauncher(UrlLauncher launcher) { g_launcher = std::move(launcher); }
 
+#ifdef __EMSCRIPTEN__
+// In the browser the page opens the address in a new tab (or the store app, for market: on Android).
+bool Application::LaunchWithXdgOpen(const std::string& url) {
+  // With "noopener" window.open always returns null, so the opener link is cut by hand instead.
+  // clang-format off
+  const int opened = EM_ASM_INT({
+    var w = window.open(UTF8ToString($0), "_blank");
+    if (w) w.opener = null;
+    return w ? 1 : 0;
+  }, url.c_str());
+  // clang-format on
+  return opened != 0;
+}
+#else
 bool Application::LaunchWithXdgOpen(const std::string& url) {
   ReapChildren();
   std::string program = "xdg-open";
@@ -92,6 +116,7 @@ bool Application::LaunchWithXdgOpen(const std::string& url) {
   g_children.push_back(pid);
   return true;
 }
+#endif
 
 void Application::Quit() { g_quit = true; }
 bool Application::quitRequested() { return g_quit || g_signalled != 0; }
@@ -140,6 +165,35 @@ void Application::SetWindow(Window* window) {
   if (g_cursorLocked) window->SetCursorLocked(true);
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser owns the loop: each animation frame calls one world frame. This call does not return, and
+// main()'s stack is gone afterwards, so the world must not live there.
+int Application::Run(World& world, int maxFrames) {
+  struct Loop {
+    World* world;
+    double last;
+    int frames;
+    int maxFrames;
+  };
+  static Loop loop;
+  loop = {&world, emscripten_get_now(), 0, maxFrames};
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        Loop& l = *static_cast<Loop*>(arg);
+        if (Application::quitRequested() || (l.maxFrames >= 0 && l.frames >= l.maxFrames)) {
+          emscripten_cancel_main_loop();
+          return;
+        }
+        const double now = emscripten_get_now();
+        const float dt = l.frames == 0 ? 1.0f / 60.0f : std::min(0.1f, static_cast<float>((now - l.last) / 1000.0));
+        l.last = now;
+        l.world->Frame(dt);
+        ++l.frames;
+      },
+      &loop, 0, 1);
+  return 0;
+}
+#else
 int Application::Run(World& world, int maxFrames) {
   using Clock = std::chrono::steady_clock;
   int frames = 0;
@@ -163,5 +217,6 @@ int Application::Run(World& world, int maxFrames) {
   ReapChildren();
   return frames;
 }
+#endif
 
 }  // namespace platform

@@ -1,14 +1,14 @@
 #include "platform/render/ForwardPipeline.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameTarget.h"
+#include "platform/render/GL.h"
 #include "platform/render/GpuMesh.h"
 #include "platform/render/GpuTexture.h"
 #include "platform/render/LensFlare.h"
@@ -58,8 +58,11 @@ ForwardPipeline::~ForwardPipeline() = default;
 
 bool ForwardPipeline::Init(GlslDialect dialect) {
   bool ok = true;
-  for (ShaderId id : {ShaderId::Lit, ShaderId::Shadow, ShaderId::Projector}) {
-    ShaderProgram& p = id == ShaderId::Lit ? lit_ : id == ShaderId::Shadow ? shadow_ : projector_;
+  for (ShaderId id : {ShaderId::Lit, ShaderId::Shadow, ShaderId::Projector, ShaderId::Sky}) {
+    ShaderProgram& p = id == ShaderId::Lit      ? lit_
+                       : id == ShaderId::Shadow ? shadow_
+                       : id == ShaderId::Sky    ? sky_
+                                                : projector_;
     ok = p.Build(ShaderLibrary::Name(id), ShaderLibrary::VertexSource(id, dialect),
                  ShaderLibrary::FragmentSource(id, dialect)) &&
          ok;
@@ -100,7 +103,15 @@ bool ForwardPipeline::Init(GlslDialect dialect) {
         L("uShadowTexel"),
         L("uFogMode"),
         L("uFogParams"),
-        L("uFogColor")};
+        L("uFogColor"),
+        L("uLinear"),
+        L("uAmbientGround"),
+        L("uExposure"),
+        L("uWorldUV")};
+  auto S = [&](const char* n) { return sky_.Location(n); };
+  su_ = {S("uInvViewProj"), S("uZenith"), S("uHorizon"),    S("uGround"), S("uSunDir"),
+         S("uSunColor"),    S("uDetail"), S("uCloudCover"), S("uTime")};
+  skyVao_ = GLHandle::Create(GLObjectKind::VertexArray);
   auto P = [&](const char* n) { return projector_.Location(n); };
   pu_ = {P("uModel"), P("uView"),    P("uProj"),       P("uNormalMatrix"), P("uProjectorViewProj"),
          P("uColor"), P("uMainTex"), P("uHasTexture"), P("uProjectorDir")};
@@ -457,12 +468,14 @@ void ForwardPipeline::RenderCamera(RenderRegistry& registry, Camera& camera, Fra
 
   // The front face follows the camera's culling choice; front faces wind clockwise on screen.
   glFrontFace(camera.invertCulling ? GL_CCW : GL_CW);
+  invertCulling_ = camera.invertCulling;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
 
   const Mat4 view = camera.worldToCameraMatrix();
   const Mat4 proj = camera.projectionMatrix();
   const Frustum frustum(proj * view);
+  if (camera.clearFlags == CameraClearFlags::Skybox && settings.proceduralSky) DrawSky(settings, view, proj);
   const Vec3 camPos = camera.transform().position();
 
   opaque_.clear();
@@ -510,6 +523,21 @@ void ForwardPipeline::RenderCamera(RenderRegistry& registry, Camera& camera, Fra
     fogMode = settings.fogMode == FogMode::Linear ? 1 : settings.fogMode == FogMode::Exponential ? 2 : 3;
   glUniform1i(u_.fogMode, fogMode);
   glUniform4f(u_.fogParams, settings.fogStartDistance, settings.fogEndDistance, settings.fogDensity, 0.0f);
+  glUniform1i(u_.linear, settings.linearLighting ? 1 : 0);
+  {
+    // Authored in sRGB like every colour; the shader works in linear light.
+    const auto lin = [](float c) { return std::pow(std::max(c, 0.0f), 2.2f); };
+    const Color& sky = settings.ambientLight;
+    const Color& gnd = settings.ambientGroundColor;
+    const float k = settings.ambientIntensity;
+    if (settings.linearLighting) {
+      glUniform3f(u_.ambient, lin(sky.r) * k, lin(sky.g) * k, lin(sky.b) * k);
+      glUniform3f(u_.ambientGround, lin(gnd.r) * k, lin(gnd.g) * k, lin(gnd.b) * k);
+    } else {
+      glUniform3f(u_.ambientGround, amb.x, amb.y, amb.z);
+    }
+    glUniform1f(u_.exposure, settings.exposure);
+  }
   SetMat4(u_.shadowMatrix, shadowMatrix_);
   glUniform1f(u_.shadowNormalOffset, shadowValid_ ? 1.5f * shadowTexelWorld_ : 0.0f);
   glUniform1f(u_.shadowStrength, sun_ ? Clamp01(sun_->shadowStrength) : 0.0f);
@@ -541,10 +569,18 @@ void ForwardPipeline::DrawItems(const std::vector<DrawItem>& items, RenderRegist
     const auto& range = gpu.submesh(it.submesh);
     if (range.count == 0) continue;
     const Material& m = *it.material;
+    // An unlit glow that is switched off (black, no emission) would add nothing: a dark lamp costs no draw.
+    if (m.blendMode == BlendMode::Additive && m.shader == ShaderKind::Unlit && m.emissionColor.r <= 0.0f &&
+        m.emissionColor.g <= 0.0f && m.emissionColor.b <= 0.0f &&
+        (m.color.a <= 0.0f || (m.color.r <= 0.0f && m.color.g <= 0.0f && m.color.b <= 0.0f)))
+      continue;
     if (it.renderer != lastRenderer) {
       lastRenderer = it.renderer;
       const Mat4 model = it.renderer->drawMatrix();
       SetMat4(u_.model, model);
+      // A mirrored object (negative scale on one axis) winds its faces the other way round.
+      const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+      glFrontFace(mirrored != invertCulling_ ? GL_CCW : GL_CW);
       const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
       glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
       const int billboard = it.renderer->kind() == RendererKind::Particles ? 1
@@ -594,6 +630,7 @@ void ForwardPipeline::DrawItems(const std::vector<DrawItem>& items, RenderRegist
       glUniform1f(u_.specular, std::max(0.0f, m.specular));
       glUniform4f(u_.mainTexST, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                   m.mainTextureOffset.y);
+      glUniform1f(u_.worldUV, std::max(0.0f, m.worldUVSize));
       // Additive surfaces fade to nothing in fog rather than to the fog colour.
       const Color fc = m.blendMode == BlendMode::Additive ? Color::Black() : settings.fogColor;
       glUniform3f(u_.fogColor, fc.r, fc.g, fc.b);
@@ -605,6 +642,43 @@ void ForwardPipeline::DrawItems(const std::vector<DrawItem>& items, RenderRegist
     ++stats_.drawCalls;
     stats_.triangles += range.count / 3;
   }
+}
+
+void ForwardPipeline::DrawSky(const RenderSettings& settings, const Mat4& view, const Mat4& proj) {
+  // The view's rotation only, so the sky stays at infinity as the camera moves.
+  Mat4 rot = view;
+  rot[3] = Vec4(0, 0, 0, 1);
+  const Mat4 inv = glm::inverse(proj * rot);
+  const int detail = QualitySettings::skyDetail();
+  sky_.Use();
+  SetMat4(su_.invViewProj, inv);
+  const Color& z = settings.skyZenithColor;
+  const Color& h = settings.fog ? settings.fogColor : settings.skyHorizonColor;
+  const Color& g = settings.skyGroundColor;
+  glUniform3f(su_.zenith, z.r, z.g, z.b);
+  glUniform3f(su_.horizon, h.r, h.g, h.b);
+  glUniform3f(su_.ground, g.r, g.g, g.b);
+  Vec3 sunDir(0.0f, 1.0f, 0.0f);
+  Vec3 sunCol(0.0f);
+  if (sun_) {
+    sunDir = -Normalized(sun_->direction());
+    sunCol = Vec3(sun_->color.r, sun_->color.g, sun_->color.b) * sun_->intensity;
+  }
+  glUniform3f(su_.sunDir, sunDir.x, sunDir.y, sunDir.z);
+  glUniform3f(su_.sunColor, sunCol.x, sunCol.y, sunCol.z);
+  glUniform1i(su_.detail, detail);
+  glUniform1f(su_.cloudCover, Clamp01(settings.cloudCover));
+  glUniform1f(su_.time, static_cast<float>(Time::realtimeSinceStartup()));
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(skyVao_.get());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  ++stats_.triangles;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
 }
 
 void ForwardPipeline::DrawProjectors(RenderRegistry& registry, const Mat4& view, const Mat4& proj) {

@@ -17,6 +17,7 @@ class Light;
 class Material;
 class Mesh;
 class RenderRegistry;
+struct RenderSettings;
 class Renderer;
 struct Bounds;
 
@@ -67,6 +68,10 @@ class ForwardPipeline {
     int lightCount, lightPos, lightDir, lightColor, lightParams;
     int shadowLight, shadowMap, shadowStrength, shadowTexel;
     int fogMode, fogParams, fogColor;
+    int linear, ambientGround, exposure, worldUV;
+  };
+  struct SkyUniforms {
+    int invViewProj, zenith, horizon, ground, sunDir, sunColor, detail, cloudCover, time;
   };
   struct ProjectorUniforms {
     int model, view, proj, normalMatrix, projectorViewProj, color, mainTex, hasTexture, projectorDir;
@@ -79,6 +84,7 @@ class ForwardPipeline {
   void DrawItems(const std::vector<DrawItem>& items, RenderRegistry& registry);
   void DrawProjectors(RenderRegistry& registry, const Mat4& view, const Mat4& proj);
   void DrawFlares(RenderRegistry& registry, Camera& camera);
+  void DrawSky(const RenderSettings& settings, const Mat4& view, const Mat4& proj);
   void ApplyMaterialState(const Material& m);
   unsigned TextureFor(const Material& m);
   const Material& DefaultMaterialFor(const Renderer& r) const;
@@ -86,6 +92,9 @@ class ForwardPipeline {
   ShaderProgram lit_;
   ShaderProgram shadow_;
   ShaderProgram projector_;
+  ShaderProgram sky_;
+  GLHandle skyVao_;  // the sky's triangle has no vertex data, but core profiles need a bound array
+  SkyUniforms su_{};
   LitUniforms u_{};
   ProjectorUniforms pu_{};
   int shadowModel_ = -1, shadowViewProj_ = -1;
@@ -98,6 +107,7 @@ class ForwardPipeline {
   Mat4 shadowMatrix_{1.0f};
   float shadowTexelWorld_ = 0.0f;  // metres one shadow texel covers
   Light* sun_ = nullptr;
+  bool invertCulling_ = false;  // the camera being drawn flips its image
 
   std::unique_ptr<Material> defaultLit_;
   std::unique_ptr<Material> defaultParticle_;

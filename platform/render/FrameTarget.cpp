@@ -1,11 +1,10 @@
 #include "platform/render/FrameTarget.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/render/GL.h"
 
 namespace platform {
 namespace {

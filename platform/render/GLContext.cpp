@@ -1,9 +1,9 @@
 #include "platform/render/GLContext.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include "platform/core/Log.h"
+#include "platform/render/GL.h"
 
 namespace platform {
 namespace {
@@ -21,7 +21,7 @@ std::unique_ptr<GLContext> GLContext::Create(SDL_Window* window) {
   ctx->context_ = raw;
   ctx->window_ = window;
   g_current = ctx.get();
-  ctx->es_ = !epoxy_is_desktop_gl();
+  ctx->es_ = !GLIsDesktop();
   const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   ctx->version_ = v ? v : "";

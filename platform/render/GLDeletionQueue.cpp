@@ -1,6 +1,6 @@
 #include "platform/render/GLDeletionQueue.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GL.h"
 
 namespace platform {
 

@@ -1,7 +1,6 @@
 #include "platform/render/GLHandle.h"
 
-#include <epoxy/gl.h>
-
+#include "platform/render/GL.h"
 #include "platform/render/GLContext.h"
 
 namespace platform {

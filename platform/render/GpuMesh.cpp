@@ -1,11 +1,10 @@
 #include "platform/render/GpuMesh.h"
 
-#include <epoxy/gl.h>
-
 #include <cmath>
 #include <cstddef>
 
 #include "platform/core/Log.h"
+#include "platform/render/GL.h"
 #include "platform/render/Mesh.h"
 
 namespace platform {

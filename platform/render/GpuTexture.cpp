@@ -1,7 +1,6 @@
 #include "platform/render/GpuTexture.h"
 
-#include <epoxy/gl.h>
-
+#include "platform/render/GL.h"
 #include "platform/render/Texture.h"
 
 namespace platform {

@@ -53,6 +53,9 @@ class Material {
   std::shared_ptr<RenderTexture> mainRenderTexture;
   Vec2 mainTextureScale{1.0f};
   Vec2 mainTextureOffset{0.0f};
+  /// When above 0, the texture tiles in world space, one repeat per this many metres (ground, kerbs,
+  /// walls: the mesh's own coordinates are ignored).
+  float worldUVSize = 0.0f;
   /// 0 matte .. 1 glossy: the tightness of the specular highlight.
   float smoothness = 0.3f;
   /// Strength of the specular highlight (0 for none).

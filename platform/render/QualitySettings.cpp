@@ -13,12 +13,18 @@ struct Level {
   int msaa;
   int particles;
   float shadowDistance;
+  int sky;
+  int mirror;
 };
 
-// Cheapest first; the top three multisample, the bottom one casts no shadows.
+// Cheapest first; the top three multisample, the bottom one casts no shadows, has a plain sky and no mirrors.
 constexpr Level kLevels[QualitySettings::kLevelCount] = {
-    {"Fastest", 0, 0, 64, 0.0f},   {"Fast", 512, 0, 128, 30.0f},         {"Simple", 1024, 0, 256, 50.0f},
-    {"Good", 2048, 2, 512, 70.0f}, {"Beautiful", 2048, 4, 1000, 100.0f}, {"Fantastic", 4096, 4, 2000, 150.0f},
+    {"Fastest", 0, 0, 64, 0.0f, 0, 0},
+    {"Fast", 512, 0, 128, 30.0f, 1, 128},
+    {"Simple", 1024, 0, 256, 50.0f, 1, 256},
+    {"Good", 2048, 2, 512, 70.0f, 2, 256},
+    {"Beautiful", 2048, 4, 1000, 100.0f, 2, 512},
+    {"Fantastic", 4096, 4, 2000, 150.0f, 2, 512},
 };
 
 int g_level = QualitySettings::kDefaultLevel;
@@ -46,6 +52,8 @@ int QualitySettings::shadowMapSize() { return kLevels[g_level].shadowMap; }
 int QualitySettings::msaaSamples() { return kLevels[g_level].msaa; }
 int QualitySettings::particleBudget() { return kLevels[g_level].particles; }
 float QualitySettings::shadowDistance() { return kLevels[g_level].shadowDistance; }
+int QualitySettings::skyDetail() { return kLevels[g_level].sky; }
+int QualitySettings::mirrorTextureSize() { return kLevels[g_level].mirror; }
 uint64_t QualitySettings::version() { return g_version; }
 
 }  // namespace platform

@@ -25,6 +25,10 @@ class QualitySettings {
   static int particleBudget();
   /// Metres from the camera the sun's shadows reach.
   static float shadowDistance();
+  /// Sky detail: 0 gradient only, 1 with the sun's disk and glow, 2 with clouds too.
+  static int skyDetail();
+  /// Side of a mirror's render texture in texels; 0 turns mirrors off.
+  static int mirrorTextureSize();
   /// Bumps on every change, so the renderer can rebuild what depends on the level.
   static uint64_t version();
 };

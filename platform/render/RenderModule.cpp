@@ -1,7 +1,6 @@
 #include "platform/render/RenderModule.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "platform/render/DevOverlay.h"
 #include "platform/render/ForwardPipeline.h"
 #include "platform/render/FrameTarget.h"
+#include "platform/render/GL.h"
 #include "platform/render/GLContext.h"
 #include "platform/render/GpuTexture.h"
 #include "platform/render/ImGuiLayer.h"

@@ -7,10 +7,13 @@
 #include "platform/assets/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Environment.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
+#include "platform/render/MaterialLibrary.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace platform {
@@ -44,8 +47,42 @@ void SetPrimitive(MeshFilter& filter, const std::string& name) {
       filter.sharedMesh = SharedPrimitive(i);
       return;
     }
+  if (MeshLibrary::HasSource(name)) {
+    std::string error;
+    if (std::shared_ptr<Mesh> mesh = MeshLibrary::Find(name, error)) {
+      filter.sharedMesh = std::move(mesh);
+      return;
+    }
+    Log::Error("MeshFilter: \"" + name + "\": " + error + "; the mesh is left as it was");
+    return;
+  }
   Log::Error("MeshFilter: \"" + name +
-             "\" is not a built-in mesh (Box, Cylinder, Sphere, Plane or Quad); the mesh is left as it was");
+             "\" is not a built-in mesh (Box, Cylinder, Sphere, Plane or Quad) nor a generated one; the mesh is left "
+             "as it was");
+}
+
+// Library materials by name, each a private copy so a renderer can recolour its own; the colour given
+// before (or after) applies to the first.
+void SetMaterials(MeshRenderer& renderer, const std::vector<std::string>& names) {
+  std::vector<std::shared_ptr<Material>> mats;
+  const Color first = renderer.sharedMaterial() ? renderer.sharedMaterial()->color : Color::White();
+  const bool recolour = static_cast<bool>(renderer.sharedMaterial());
+  for (const std::string& n : names) {
+    std::shared_ptr<Material> m = MaterialLibrary::Instance(n);
+    if (!m) {
+      Log::Error("MeshRenderer: \"" + n + "\" is not a library material; using the default");
+      m = std::make_shared<Material>("Default");
+    }
+    mats.push_back(std::move(m));
+  }
+  if (recolour && !mats.empty()) mats[0]->color = first;
+  renderer.SetSharedMaterials(std::move(mats));
+}
+
+std::vector<std::string> MaterialNames(const MeshRenderer& renderer) {
+  std::vector<std::string> names;
+  for (const auto& m : renderer.sharedMaterials()) names.push_back(m ? m->name : std::string());
+  return names;
 }
 
 // The renderer's material, made for it when it has none (a loaded renderer owns the one it gets here).
@@ -70,6 +107,7 @@ void RegisterRenderTypes() {
   r.Component<MeshRenderer>("MeshRenderer")
       .Field("castShadows", &MeshRenderer::castShadows)
       .Field("receiveShadows", &MeshRenderer::receiveShadows)
+      .Property("materials", &MaterialNames, &SetMaterials)
       .Property(
           "color",
           [](const MeshRenderer& m) { return m.sharedMaterial() ? m.sharedMaterial()->color : Color::White(); },
@@ -82,6 +120,20 @@ void RegisterRenderTypes() {
           "emissionIntensity",
           [](const MeshRenderer& m) { return m.sharedMaterial() ? m.sharedMaterial()->emissionIntensity : 1.0f; },
           [](MeshRenderer& m, const float& v) { OwnMaterial(m).emissionIntensity = v; });
+
+  r.Component<Environment>("Environment")
+      .Field("linearLighting", &Environment::linearLighting)
+      .Field("proceduralSky", &Environment::proceduralSky)
+      .Field("skyZenithColor", &Environment::skyZenithColor)
+      .Field("skyHorizonColor", &Environment::skyHorizonColor)
+      .Field("skyGroundColor", &Environment::skyGroundColor)
+      .Field("ambientLight", &Environment::ambientLight)
+      .Field("ambientGroundColor", &Environment::ambientGroundColor)
+      .Field("ambientIntensity", &Environment::ambientIntensity)
+      .Field("exposure", &Environment::exposure)
+      .Field("cloudCover", &Environment::cloudCover)
+      .Field("fog", &Environment::fog)
+      .Field("fogDensity", &Environment::fogDensity);
 
   r.EnumValues<LightType>(
       {{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}});

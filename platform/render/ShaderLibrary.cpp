@@ -124,8 +124,22 @@ uniform vec2 uShadowTexel;
 uniform int uFogMode;
 uniform vec4 uFogParams;
 uniform vec3 uFogColor;
+uniform int uLinear;
+uniform vec3 uAmbientGround;
+uniform float uExposure;
+uniform float uWorldUV;
 
 out vec4 fragColor;
+
+// Colours are authored in sRGB; with uLinear they are lit in linear light and encoded again.
+vec3 ToLinear(vec3 c) { return uLinear == 1 ? pow(max(c, vec3(0.0)), vec3(2.2)) : c; }
+vec3 ToDisplay(vec3 c) {
+  if (uLinear == 0) return c;
+  c *= uExposure;
+  // Filmic shoulder (Narkowicz's fit of ACES), so bright sun on white paint does not clip flat.
+  c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+  return pow(c, vec3(1.0 / 2.2));
+}
 
 float SunShadow() {
   vec3 c = vShadowCoord.xyz / vShadowCoord.w;
@@ -138,13 +152,22 @@ float SunShadow() {
 }
 
 void main() {
-  vec4 albedo = uColor * texture(uMainTex, vUV) * vColor;
-  vec3 rgb = albedo.rgb;
+  vec2 uv = vUV;
+  if (uWorldUV > 0.0) {
+    // Ground and walls tile in world metres, whatever the mesh's own coordinates.
+    vec3 an = abs(normalize(vNormal));
+    uv = (an.y > 0.7 ? vWorldPos.xz : an.x > an.z ? vWorldPos.zy : vWorldPos.xy) / uWorldUV;
+  }
+  vec4 tex = texture(uMainTex, uv);
+  vec4 albedo = uColor * tex * vColor;
+  vec3 rgb = ToLinear(albedo.rgb);
   if (uUnlit == 0) {
     vec3 N = normalize(vNormal);
     if (!gl_FrontFacing) N = -N;
     vec3 V = normalize(uCameraPos - vWorldPos);
-    vec3 light = uAmbient + vVertexLight;
+    // Hemisphere ambient: sky light from above, ground bounce from below.
+    vec3 ambient = uLinear == 1 ? mix(uAmbientGround, uAmbient, N.y * 0.5 + 0.5) : uAmbient;
+    vec3 light = ambient + vVertexLight;
     vec3 spec = vec3(0.0);
     float shininess = exp2(10.0 * uSmoothness + 1.0);
     for (int i = 0; i < 8; ++i) {
@@ -156,7 +179,13 @@ void main() {
       light += uLightColor[i] * ndl * att;
       if (ndl > 0.0) spec += uLightColor[i] * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * uSpecular * att;
     }
-    rgb = albedo.rgb * light + spec;
+    if (uLinear == 1) {
+      // A little sky reflection (Fresnel) gives paint and glass their sheen.
+      float fres = pow(1.0 - max(dot(N, V), 0.0), 5.0);
+      spec += mix(uAmbientGround, uAmbient * 1.6, clamp(reflect(-V, N).y * 2.0 + 0.5, 0.0, 1.0)) *
+              fres * uSpecular * 2.5 * uSmoothness;
+    }
+    rgb = rgb * light + spec;
   }
   rgb += uEmission;
   if (uFogMode > 0) {
@@ -165,9 +194,10 @@ void main() {
     if (uFogMode == 1) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
     else if (uFogMode == 2) f = exp(-uFogParams.z * d);
     else f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
-    rgb = mix(uFogColor, rgb, f);
+    rgb = mix(ToLinear(uFogColor), rgb, f);
   }
-  fragColor = vec4(rgb, albedo.a);
+  fragColor = vec4(uUnlit == 0 ? ToDisplay(rgb) : (uLinear == 1 ? pow(max(rgb, vec3(0.0)), vec3(1.0 / 2.2)) : rgb),
+                   albedo.a);
 }
 )";
 
@@ -224,6 +254,71 @@ void main() {
 }
 )";
 
+// A full-screen triangle whose rays come from the inverse view-projection.
+constexpr const char* kSkyVertex = R"(
+uniform mat4 uInvViewProj;
+out vec3 vRay;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
+  vRay = far.xyz / far.w - near.xyz / near.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// Horizon-to-zenith gradient, a sun disk with its glow, and (detail 2) drifting fbm clouds.
+constexpr const char* kSkyFragment = R"(
+in vec3 vRay;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uDetail;
+uniform float uCloudCover;
+uniform float uTime;
+out vec4 fragColor;
+
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
+}
+float Fbm(vec2 p) {
+  float v = 0.0, a = 0.5;
+  for (int i = 0; i < 5; ++i) {
+    v += a * Noise(p);
+    p = p * 2.03 + vec2(17.0, 9.0);
+    a *= 0.5;
+  }
+  return v;
+}
+
+void main() {
+  vec3 d = normalize(vRay);
+  vec3 z = pow(uZenith, vec3(2.2)), h = pow(uHorizon, vec3(2.2)), g = pow(uGround, vec3(2.2));
+  float up = d.y;
+  vec3 c = up >= 0.0 ? mix(h, z, pow(clamp(up, 0.0, 1.0), 0.45)) : mix(h, g, clamp(-up * 4.0, 0.0, 1.0));
+  float s = max(dot(d, uSunDir), 0.0);
+  if (uDetail >= 1) {
+    c += uSunColor * (pow(s, 8.0) * 0.12 + pow(s, 64.0) * 0.25);
+    c += uSunColor * smoothstep(0.9994, 0.9997, s) * 6.0;
+  }
+  if (uDetail >= 2 && up > 0.01) {
+    vec2 p = d.xz / (up + 0.08) * 1.6 + vec2(uTime * 0.004, uTime * 0.002);
+    float n = Fbm(p);
+    float cover = smoothstep(1.0 - uCloudCover, 1.0 - uCloudCover + 0.35, n);
+    vec3 cloud = mix(vec3(0.75, 0.78, 0.84), vec3(1.0), clamp(Fbm(p + uSunDir.xz * 0.15) * 1.4, 0.0, 1.0));
+    cloud += uSunColor * pow(s, 6.0) * 0.4;
+    c = mix(c, cloud, cover * smoothstep(0.01, 0.25, up) * 0.9);
+  }
+  c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+  fragColor = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
 }  // namespace
 
 std::string ShaderLibrary::Header(GlslDialect dialect) {
@@ -240,6 +335,8 @@ std::string ShaderLibrary::VertexSource(ShaderId id, GlslDialect dialect) {
       return Header(dialect) + kShadowVertex;
     case ShaderId::Projector:
       return Header(dialect) + kProjectorVertex;
+    case ShaderId::Sky:
+      return Header(dialect) + kSkyVertex;
   }
   return {};
 }
@@ -252,6 +349,8 @@ std::string ShaderLibrary::FragmentSource(ShaderId id, GlslDialect dialect) {
       return Header(dialect) + kShadowFragment;
     case ShaderId::Projector:
       return Header(dialect) + kProjectorFragment;
+    case ShaderId::Sky:
+      return Header(dialect) + kSkyFragment;
   }
   return {};
 }
@@ -264,6 +363,8 @@ const char* ShaderLibrary::Name(ShaderId id) {
       return "shadow";
     case ShaderId::Projector:
       return "projector";
+    case ShaderId::Sky:
+      return "sky";
   }
   return "?";
 }

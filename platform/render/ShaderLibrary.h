@@ -9,7 +9,7 @@ namespace platform {
 enum class GlslDialect { Desktop330, ES300 };
 
 /// Which program of the renderer.
-enum class ShaderId { Lit, Shadow, Projector };
+enum class ShaderId { Lit, Shadow, Projector, Sky };
 
 /// The renderer's shader sources.
 class ShaderLibrary {

@@ -1,10 +1,9 @@
 #include "platform/render/ShaderProgram.h"
 
-#include <epoxy/gl.h>
-
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/render/GL.h"
 
 namespace platform {
 namespace {

@@ -17,7 +17,11 @@ struct WindowOptions {
   bool highDpi = true;      // drawable size may exceed the logical size on dense screens
   bool hidden = false;      // tools and tests that only read pixels back
   bool fullscreen = false;  // desktop-sized borderless fullscreen
-  bool openGLES = false;    // ask for OpenGL ES 3.0 instead of desktop 3.3 core
+#ifdef __EMSCRIPTEN__
+  bool openGLES = true;  // browsers offer WebGL2, which is OpenGL ES 3.0
+#else
+  bool openGLES = false;  // ask for OpenGL ES 3.0 instead of desktop 3.3 core
+#endif
 };
 
 /// An SDL window that can carry an OpenGL context. Holds one reference on SDL's video subsystem.

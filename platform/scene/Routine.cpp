@@ -44,23 +44,28 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
   g_freeFrames[c] = f;
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+void Routine::promise_type::FinalAwaiter::await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
   promise_type& p = h.promise();
+  if (p.startingInline) return;  // the parent's await_suspend sees it done and carries on by itself
   if (p.continuation) {
     if (p.record) p.record->leaf = p.continuation;
-    return p.continuation;
+    p.continuation.resume();
+    return;
   }
   if (p.record) p.record->done = true;
-  return std::noop_coroutine();
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+bool Routine::await_suspend(Handle parent) noexcept {
   promise_type& child = h_.promise();
   child.record = parent.promise().record;
   child.continuation = parent;
   if (child.record) child.record->leaf = h_;
-  return h_;
+  child.startingInline = true;
+  h_.resume();
+  child.startingInline = false;
+  if (!h_.done()) return true;  // the child waits; it resumes the parent when it finishes
+  if (child.record) child.record->leaf = parent;
+  return false;
 }
 
 void detail::BeginWait(Routine::Handle h, WaitKind kind, double seconds, std::function<bool()> predicate) {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "platform/scene/Coroutine.h"
 
 namespace platform {
 
@@ -22,14 +23,15 @@ struct RoutineRecord;
 class Routine {
  public:
   struct promise_type {
-    RoutineRecord* record = nullptr;       // the top-level routine's bookkeeping
-    std::coroutine_handle<> continuation;  // the routine awaiting this one, if nested
+    RoutineRecord* record = nullptr;        // the top-level routine's bookkeeping
+    coro::coroutine_handle<> continuation;  // the routine awaiting this one, if nested
+    bool startingInline = false;            // being run from inside its parent's co_await
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      void await_suspend(coro::coroutine_handle<promise_type> h) noexcept;
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -40,7 +42,7 @@ class Routine {
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}
@@ -59,9 +61,10 @@ class Routine {
   Handle release() { return std::exchange(h_, {}); }
   bool valid() const { return static_cast<bool>(h_); }
 
-  // Awaiting a routine from inside another runs it as a nested step.
+  // Awaiting a routine from inside another runs it as a nested step. Control passes by plain resume()
+  // calls rather than symmetric transfer, which needs tail calls that older phone browsers lack.
   bool await_ready() const noexcept { return !h_ || h_.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  bool await_suspend(Handle parent) noexcept;
   void await_resume() const noexcept {}
 
  private:
@@ -77,7 +80,7 @@ struct RoutineRecord {
   RoutineId id = 0;
   const void* owner = nullptr;
   Routine::Handle top;
-  std::coroutine_handle<> leaf;  // innermost suspended frame, the one to resume
+  coro::coroutine_handle<> leaf;  // innermost suspended frame, the one to resume
   WaitKind wait = WaitKind::None;
   double until = 0.0;
   uint64_t phase = 0;  // scheduler phase in which the wait began

@@ -115,7 +115,7 @@ TEST(AppRun, AScreenshotAfterFewFramesShowsTheScene) {
     const fs::path png = dir / "shot.png";
     fs::remove(png);
     ASSERT_EQ(RunToEnd({"--headless", "--scene", "TestTrack", "--frames", frames, "--screenshot", png.string(),
-                        "--size", "320x180", "--prefs", (dir / "prefs.sqlite").string()},
+                        "--size", "320x180", "--hud", "off", "--prefs", (dir / "prefs.sqlite").string()},
                        60.0),
               0);
     int w = 0, h = 0, n = 0;

@@ -8,6 +8,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PixelBuffer.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTexture.h"
@@ -147,3 +148,49 @@ TEST_F(MainCarMirror, OutsideAVehicleItWarnsAndStaysOff) {
 }
 
 }  // namespace
+
+// A mirror with glass on the car: its camera draws into a texture the glass shows, while a viewer sits
+// close (hood and driver views), not in the chase view, and not at all at the lowest quality level.
+TEST_F(MainCarMirror, WithGlassItDrawsIntoTheGlassOnlyForAViewerInsideTheCar) {
+  GameObject* glass = world.CreateObject("Mirror Glass", &car->transform());
+  glass->AddComponent<MeshFilter>(Mesh::CreatePrimitive(PrimitiveType::Quad));
+  auto* surface = glass->AddComponent<MeshRenderer>();
+  surface->SetSharedMaterial(std::make_shared<Material>("MirrorGlass", ShaderKind::Unlit));
+  GameObject* viewerObj = world.CreateObject("Viewer");
+  auto* viewer = viewerObj->AddComponent<Camera>();
+  viewerObj->tag = "MainCamera";
+  auto addWithGlass = [&] {
+    Camera* cam = MirrorCamera(nullptr, "Glass Mirror");
+    auto* m = cam->gameObject().AddComponent<MainCar_Mirror>();
+    m->surface = surface;
+    cam->gameObject().SetActive(true);
+    return m;
+  };
+  struct Case {
+    Vec3 viewerAt;
+    bool draws;
+    const char* why;
+  };
+  const Case cases[] = {{Vec3(0, 1.2f, 0.3f), true, "driver's seat: the mirror is seen"},
+                        {Vec3(0, 2.5f, -6.0f), false, "chase view: too far to see the glass, no scene pass"}};
+  MainCar_Mirror* mirror = addWithGlass();
+  ASSERT_TRUE(mirror->cam->targetTexture) << "the camera draws into its own texture";
+  EXPECT_EQ(surface->sharedMaterial()->mainRenderTexture, mirror->cam->targetTexture) << "which the glass shows";
+  for (const Case& c : cases) {
+    viewerObj->transform().SetPosition(car->transform().TransformPoint(c.viewerAt));
+    ASSERT_EQ(Camera::main(), viewer);
+    Frames(2);
+    EXPECT_EQ(mirror->cam->enabled(), c.draws) << c.why;
+  }
+  const int level = QualitySettings::level();
+  QualitySettings::SetLevel(0);
+  GameObject* glass2 = world.CreateObject("Plain Glass", &car->transform());
+  glass2->AddComponent<MeshFilter>(Mesh::CreatePrimitive(PrimitiveType::Quad));
+  surface = glass2->AddComponent<MeshRenderer>();
+  MainCar_Mirror* cheap = addWithGlass();
+  viewerObj->transform().SetPosition(car->transform().TransformPoint(cases[0].viewerAt));
+  Frames(2);
+  EXPECT_FALSE(cheap->cam->targetTexture) << "the lowest level makes no mirror image";
+  EXPECT_FALSE(cheap->cam->enabled()) << "and draws no mirror pass";
+  QualitySettings::SetLevel(level);
+}

@@ -525,9 +525,9 @@ TEST_F(SmallHatchback, TemplateIsASmallFrontDriveCarWithVisibleModels) {
     ASSERT_NE(model, nullptr);
     auto* filter = model->gameObject().GetComponentInChildren<MeshFilter>(true);
     ASSERT_TRUE(filter && filter->sharedMesh) << model->gameObject().name;
-    EXPECT_EQ(filter->sharedMesh->name, "Cylinder");
-    // The cylinder's own axis (y) lies along the axle (x).
-    EXPECT_NEAR(std::abs(Dot(filter->transform().up(), model->right())), 1.0f, 1e-3f);
+    EXPECT_EQ(filter->sharedMesh->name, "CarGen/0_Car/Wheel");
+    // The generated wheel's own axis (x) lies along the axle.
+    EXPECT_NEAR(std::abs(Dot(filter->transform().right(), model->right())), 1.0f, 1e-3f);
   }
   auto* body = t.transform().Find("Body Model");
   ASSERT_NE(body, nullptr);

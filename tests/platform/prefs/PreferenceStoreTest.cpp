@@ -319,6 +319,9 @@ TEST_F(PrefsStoreTest, PlayerPrefsFacadeWritesTheOpenedFile) {
 }
 
 TEST_F(PrefsStoreTest, DefaultPathIsTheSdlPrefPath) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the browser keeps SDL's pref path under /libsdl, mounted by the page";
+#endif
   // SDL resolves the user data directory from XDG_DATA_HOME on Linux; point it here, not at $HOME.
   ASSERT_EQ(setenv("XDG_DATA_HOME", dir_.c_str(), 1), 0);
   const std::string path = PreferenceStore::DefaultPath();
@@ -331,6 +334,9 @@ int ChildValue(int i) { return i * 7919 - 1000000; }
 
 // A writer killed with SIGKILL at an arbitrary point must not lose any write that had returned.
 TEST_F(PrefsStoreTest, KilledWriterLosesNoWriteThatReturned) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build has no processes to kill";
+#endif
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const pid_t child = fork();
