@@ -235,7 +235,9 @@ void MainCarControllerVV3::AutomaticReverse() {
   const bool automatic = automaticGear() && !semiAutomaticGear;
   if (brakeInput > 0.9f && forwardVelocity < 1.0f && canGoReverseNow && automatic && !changingGear && direction != -1) {
     StartCoroutine(ChangeGear(-1));
-  } else if (throttleInput < 0.1f && forwardVelocity > -1.0f && direction == -1 && !changingGear && automatic) {
+  } else if (throttleInput < 0.1f && !cutGas && forwardVelocity > -1.0f && direction == -1 && !changingGear &&
+             automatic) {
+    // A throttle the rev limiter cut (wheelspin backwards) is not the driver letting go of the pedal.
     StartCoroutine(ChangeGear(0));
   }
 }
@@ -397,11 +399,14 @@ void MainCarControllerVV3::Wheels() {
 }
 
 void MainCarControllerVV3::RevLimiter() {
-  // The wheels' side of the clutch counts too: a slipping clutch (first gear, reverse) keeps the engine
-  // speed itself below the limit while still passing torque, so the car would run past the gear's top.
-  const float wheelSide =
-      std::fabs(PoweredWheelsRPM() / static_cast<float>(std::max(poweredWheels, 1))) * finalRatio * CurrentGearRatio();
-  const float rpm = std::max(engineRPM, wheelSide);
+  // In reverse the wheels' side of the clutch counts too: the slipping clutch keeps the engine speed
+  // itself below the limit while still passing torque, and with no gear to shift up to the car would
+  // run on past the gear's top. Forward, the automatic up-shift watches the engine speed, so a cut from
+  // the wheels' side there would hold the car in its gear for good.
+  float rpm = engineRPM;
+  if (direction == -1)
+    rpm = std::max(rpm, std::fabs(PoweredWheelsRPM() / static_cast<float>(std::max(poweredWheels, 1))) * finalRatio *
+                            CurrentGearRatio());
   if (useRevLimiter && rpm >= maxEngineRPM)
     cutGas = true;
   else if (rpm < maxEngineRPM * 0.95f)

@@ -83,8 +83,9 @@ class ShippedCar : public ::testing::Test {
     }
   }
 
-  MainCarControllerVV3& Spawn(const Vec3& at = Vec3(0, 0.45f, 0), const Quat& rotation = IdentityQuat()) {
-    GameObject* tpl = Resources::LoadTemplate(*world_, "0_Car").ValueOr(nullptr);
+  MainCarControllerVV3& Spawn(const Vec3& at = Vec3(0, 0.45f, 0), const Quat& rotation = IdentityQuat(),
+                              const char* templatePath = "0_Car") {
+    GameObject* tpl = Resources::LoadTemplate(*world_, templatePath).ValueOr(nullptr);
     EXPECT_NE(tpl, nullptr);
     car_ = MainCar::SpawnMainCar(tpl->GetComponent<MainCarControllerVV3>(), at, rotation, true, true, true);
     EXPECT_NE(car_, nullptr);
@@ -187,6 +188,43 @@ TEST_F(ShippedCar, FifteenSecondsOnTheBrakePedalStayInReverse) {
   // First gear at the rev limit: 6 500 rpm / (4.23 x 3.9) over a 0.31 m wheel.
   EXPECT_LT(fastestBack, 50.0f) << "km/h: the clutch closes in reverse, so the rev limiter caps it";
   EXPECT_EQ(car.currentGear, 0) << "reverse has one ratio";
+}
+
+TEST_F(ShippedCar, EveryShippedCarShiftsUpToAHundred) {
+  // A rev cut from the wheels' side in a forward gear would hold the engine below the up-shift speed.
+  bool first = true;
+  for (const char* path : {"0_Car", "1_Car", "2_Car", "3_Car", "4_Car"}) {
+    SCOPED_TRACE(path);
+    if (!first) Restart();
+    first = false;
+    MakeGround(Ground::Mesh);
+    MainCarControllerVV3& car = Spawn(Vec3(0, 0.6f, 0), IdentityQuat(), path);
+    for (int i = 0; i < 1500 && car.speed < 100.0f; ++i) Drive(kStep, 1.0f);
+    EXPECT_GE(car.speed, 100.0f) << "km/h after 30 s of full throttle";
+    EXPECT_GT(car.currentGear, 1);
+  }
+}
+
+TEST_F(ShippedCar, EveryShippedCarStaysInReverseOnTheBrakePedal) {
+  // Rear-driven cars spin their wheels backwards and meet the rev limiter early: a throttle it cuts is
+  // not the driver letting go of the pedal.
+  bool first = true;
+  for (const char* path : {"1_Car", "2_Car", "3_Car", "4_Car"}) {
+    SCOPED_TRACE(path);
+    if (!first) Restart();
+    first = false;
+    MakeGround(Ground::Mesh);
+    MainCarControllerVV3& car = Spawn(Vec3(0, 0.6f, 0), IdentityQuat(), path);
+    int changes = 0, last = car.direction;
+    for (int i = 0; i < 750; ++i) {
+      Drive(kStep, 0.0f, 1.0f);
+      if (car.direction != last) ++changes;
+      last = car.direction;
+    }
+    EXPECT_EQ(changes, 1) << "into reverse once, and no more";
+    EXPECT_EQ(car.direction, -1);
+    EXPECT_LT(forwardSpeed(), -5.0f) << "m/s: it drives backwards";
+  }
 }
 
 // ---- assists ----
