@@ -4,14 +4,18 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/core/Time.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Screen.h"
 #include "platform/scene/World.h"
+#include "platform/ui/RectTransform.h"
 #include "scene/MainCar_SceneManager.h"
 #include "vehicle/MainCarControllerVV3.h"
 
 using platform::World;
 
-/// The game's state as one line of JSON: scene, player car, speed (km/h), steering input, heading (degrees).
+/// The game's state as one line of JSON: scene, player car, speed (km/h), steering input, heading (degrees),
+/// game clock (seconds).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* citydrive_state() {
   static std::string out;
   World* world = World::Active();
@@ -27,8 +31,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* citydrive_state() {
         heading = v->transform().eulerAngles().y;
       }
   char buf[512];
-  std::snprintf(buf, sizeof buf, R"({"scene":"%s","car":"%s","speed_kmh":%.2f,"steer":%.3f,"heading_deg":%.2f})",
-                scene.c_str(), car.c_str(), speed, steer, heading);
+  std::snprintf(buf, sizeof buf,
+                R"({"scene":"%s","car":"%s","speed_kmh":%.2f,"steer":%.3f,"heading_deg":%.2f,"time":%.3f})",
+                scene.c_str(), car.c_str(), speed, steer, heading, platform::Time::time());
   out = buf;
   return out.c_str();
 }
@@ -42,5 +47,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE void citydrive_pref_set(const char* key, const c
 extern "C" EMSCRIPTEN_KEEPALIVE const char* citydrive_pref_get(const char* key) {
   static std::string out;
   out = platform::PlayerPrefs::GetString(key, "");
+  return out.c_str();
+}
+
+/// The centre of the UI widget named `name` as fractions of the screen from the top-left ("x,y"), or ""
+/// when no such widget is on screen; the browser test puts its fingers there.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* citydrive_widget_center(const char* name) {
+  static std::string out;
+  out.clear();
+  World* world = World::Active();
+  if (!world || platform::Screen::width() <= 0 || platform::Screen::height() <= 0) return out.c_str();
+  for (platform::RectTransform* r : world->FindObjectsOfType<platform::RectTransform>()) {
+    if (r->gameObject().name != name || !r->gameObject().activeInHierarchy()) continue;
+    const platform::Vec2 c = r->screenRect().center();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f,%.4f", c.x / platform::Screen::width(),
+                  1.0f - c.y / platform::Screen::height());
+    out = buf;
+    break;
+  }
   return out.c_str();
 }

@@ -58,7 +58,7 @@ function(citydrive_web_game target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
     -sFORCE_FILESYSTEM=1 -lidbfs.js -lopenal
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,FS
-    -sEXPORTED_FUNCTIONS=_main,_citydrive_state,_citydrive_pref_set,_citydrive_pref_get
+    -sEXPORTED_FUNCTIONS=_main,_citydrive_state,_citydrive_pref_set,_citydrive_pref_get,_citydrive_widget_center
     --preload-file ${CITYDRIVE_ASSETS_DIR}@${CITYDRIVE_ASSETS_DIR})
 endfunction()
 

@@ -8,14 +8,21 @@
   const loading = document.getElementById('loading');
   const params = new URLSearchParams(location.search);
   const args = [];
-  for (const key of ['scene', 'controller', 'mobile', 'hud', 'seed'])
+  for (const key of ['scene', 'controller', 'mobile', 'hud', 'seed', 'input'])
     if (params.has(key)) args.push('--' + key, params.get(key));
 
   // SDL keeps the preference file under /libsdl; it lives in IndexedDB so it survives a reload.
   const kPrefsRoot = '/libsdl';
   let prefsReady = false;
+  let syncing = false;
   function syncPrefs(populate, done) {
+    if (syncing && !populate) {  // one copy at a time; the next interval takes what this one missed
+      if (done) setTimeout(() => syncPrefs(false, done), 100);
+      return;
+    }
+    syncing = true;
     Module.FS.syncfs(populate, (err) => {
+      syncing = false;
       if (err) console.warn('citydrive: saving preferences failed', err);
       if (done) done();
     });

@@ -91,8 +91,15 @@ void Application::SetUrlLauncher(UrlLauncher launcher) { g_launcher = std::move(
 #ifdef __EMSCRIPTEN__
 // In the browser the page opens the address in a new tab (or the store app, for market: on Android).
 bool Application::LaunchWithXdgOpen(const std::string& url) {
-  return EM_ASM_INT({ return window.open(UTF8ToString($0), "_blank", "noopener") != = null ? 1 : 0; }, url.c_str()) !=
-         0;
+  // With "noopener" window.open always returns null, so the opener link is cut by hand instead.
+  // clang-format off
+  const int opened = EM_ASM_INT({
+    var w = window.open(UTF8ToString($0), "_blank");
+    if (w) w.opener = null;
+    return w ? 1 : 0;
+  }, url.c_str());
+  // clang-format on
+  return opened != 0;
 }
 #else
 bool Application::LaunchWithXdgOpen(const std::string& url) {
