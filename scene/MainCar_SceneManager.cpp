@@ -10,7 +10,6 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Application.h"
 #include "platform/render/Camera.h"
-#include "ui/MainCar_UIDashboardDisplay.h"
 #include "vehicle/MainCar.h"
 #include "vehicle/MainCarControllerVV3.h"
 
@@ -55,7 +54,7 @@ void MainCar_SceneManager::Awake() {
     else if (GameObject* panel = Resources::LoadTemplate(world(), s.MainCarTelemetry).ValueOr(nullptr))
       world().Instantiate(*panel, Vec3(0.0f), IdentityQuat());
   }
-  activePlayerCanvas = world().FindObjectOfType<MainCar_UIDashboardDisplay>();
+  if (dashboard.find) activePlayerCanvas = dashboard.find(world());
   orgTimeScale = Time::timeScale();
   if (s.lockAndUnlockCursor) Application::SetCursorLocked(true);
   if (s.useVR) Log::Warning("useVR is set but this platform has no VR rendering; the game renders to the screen");
@@ -161,6 +160,9 @@ MainCar_SceneManager::CustomizationHooks MainCar_SceneManager::customization;
 
 void MainCar_SceneManager::SetCustomizationHooks(const CustomizationHooks& hooks) { customization = hooks; }
 
+MainCar_SceneManager::DashboardHooks MainCar_SceneManager::dashboard;
+void MainCar_SceneManager::SetDashboardHooks(const DashboardHooks& hooks) { dashboard = hooks; }
+
 void MainCar_SceneManager::RefreshCustomizer() {
   if (customization.refreshPanel) customization.refreshPanel();
 }
@@ -212,15 +214,9 @@ void MainCar_SceneManager::ChangeCamera() {
 }
 
 void MainCar_SceneManager::CheckCanvas() {
-  MainCar_UIDashboardDisplay* canvas = activePlayerCanvas.get();
-  if (!canvas) return;
-  using DisplayType = MainCar_UIDashboardDisplay::DisplayType;
+  if (!dashboard.showFor) return;
   const MainCarControllerVV3* v = activePlayerVehicle.get();
-  if (v && v->canControl && v->gameObject().activeInHierarchy() && v->enabled()) {
-    if (canvas->displayType != DisplayType::Customization) canvas->displayType = DisplayType::Full;
-  } else {
-    canvas->displayType = DisplayType::Off;
-  }
+  dashboard.showFor(activePlayerCanvas, v && v->canControl && v->gameObject().activeInHierarchy() && v->enabled());
 }
 
 // ---- fleet ----

@@ -68,6 +68,15 @@ class MainCar_SceneManager : public platform::Component {
   };
   static void SetCustomizationHooks(const CustomizationHooks& hooks);
 
+  // The dashboard lives in the driver-interface library, which builds on this one: it installs how the
+  // scene's dashboard is found and how its display mode follows the player vehicle (empty: no dashboard).
+  struct DashboardHooks {
+    platform::Ref<MainCar_UIDashboardDisplay> (*find)(platform::World& world) = nullptr;
+    // Full (a Customization dashboard stays so) while `playerControllable`, else Off.
+    void (*showFor)(const platform::Ref<MainCar_UIDashboardDisplay>& dashboard, bool playerControllable) = nullptr;
+  };
+  static void SetDashboardHooks(const DashboardHooks& hooks);
+
   // ---- player vehicle ----
   // Makes `playerVehicle` the active one, hands it to the camera rig and, with loadCustomizationAtFirst,
   // applies its stored customization. A null vehicle is refused with a warning.
@@ -130,6 +139,7 @@ class MainCar_SceneManager : public platform::Component {
 
   static platform::Ref<MainCar_SceneManager> instance;
   static CustomizationHooks customization;
+  static DashboardHooks dashboard;
 
   // The world's input module and its "Cancel" button, resolved at creation so the frame step looks no name up.
   platform::InputModule* input_ = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITypes.h"
+#include "scene/MainCar_SceneManager.h"
 #include "ui/MDashboardColors.h"
 #include "ui/MainCar_ColorPickerBySliders.h"
 #include "ui/MainCar_DashboardInputs.h"
@@ -45,6 +46,22 @@ void RegisterUITypes() {
   registered = true;
   platform::RegisterUITypes();
   TypeRegistry& r = TypeRegistry::Get();
+
+  // The scene manager keeps the scene's dashboard showing while the player can drive.
+  MainCar_SceneManager::DashboardHooks dashboard;
+  dashboard.find = [](platform::World& world) {
+    return platform::Ref<MainCar_UIDashboardDisplay>(world.FindObjectOfType<MainCar_UIDashboardDisplay>());
+  };
+  dashboard.showFor = [](const platform::Ref<MainCar_UIDashboardDisplay>& ref, bool playerControllable) {
+    using DisplayType = MainCar_UIDashboardDisplay::DisplayType;
+    MainCar_UIDashboardDisplay* d = ref.get();
+    if (!d) return;
+    if (!playerControllable)
+      d->displayType = DisplayType::Off;
+    else if (d->displayType != DisplayType::Customization)
+      d->displayType = DisplayType::Full;
+  };
+  MainCar_SceneManager::SetDashboardHooks(dashboard);
 
   r.Component<MainCar_UIController>("MainCar_UIController");
   r.Component<MainCar_UISteeringWheelController>("MainCar_UISteeringWheelController")

@@ -125,7 +125,7 @@ TEST(AppRun, AScreenshotAfterFewFramesShowsTheScene) {
     for (int i = 0; i < w * h; ++i) {
       const unsigned char* p = px + 3 * i;
       lit += p[0] + p[1] + p[2] > 60;
-      red += p[0] > 150 && p[1] < 80 && p[2] < 80;  // the player's red car, from behind
+      red += p[0] > 110 && p[0] > 2 * p[1] && p[0] > 2 * p[2];  // the player's red car, from behind, lit or shaded
     }
     stbi_image_free(px);
     EXPECT_GT(lit, w * h * 9 / 10) << "sky and track fill the frame, nothing is left black";

@@ -106,8 +106,8 @@ TrafficGrid BuildTrafficGrid(World& w, const TrafficGridOptions& o) {
 
 std::vector<GameObject*> TrafficTemplates(World& w) {
   std::vector<GameObject*> out;
-  for (const char* p :
-       {"Traffic/TrafficCar_Sedan", "Traffic/TrafficCar_Taxi", "Traffic/TrafficCar_Van", "Traffic/TrafficCar_Hatch"})
+  for (const char* p : {"TrafficTest/TrafficCar_Sedan", "TrafficTest/TrafficCar_Taxi", "TrafficTest/TrafficCar_Van",
+                        "TrafficTest/TrafficCar_Hatch"})
     if (GameObject* t = Resources::LoadTemplate(w, p).ValueOr(nullptr)) out.push_back(t);
   return out;
 }

@@ -29,12 +29,12 @@ class TrafficWorld : public ::testing::Test {
   // along x = 0 through `westZ` (from 0 to side); the others have waypoints every 40 m.
   void Ring(float side, std::initializer_list<float> westZ);
   // A traffic system with one template (the sedan unless given) and no player; not started.
-  Bramlet::TrafficSystem& System(const char* templatePath = "Traffic/TrafficCar_Sedan");
+  Bramlet::TrafficSystem& System(const char* templatePath = "TrafficTest/TrafficCar_Sedan");
   // Builds the network the way the traffic system does at start, without spawning.
   void Build(int hand = 0);
   // A traffic car placed as the spawner does: at node `node` of the lane, heading for node + 1.
   Bramlet::TrafficCar& Car(Bramlet::BramletWaypointsContainer& road, int side, int node, float along = 0.0f,
-                           const char* templatePath = "Traffic/TrafficCar_Sedan");
+                           const char* templatePath = "TrafficTest/TrafficCar_Sedan");
   // A static box obstacle (a parked lorry, a wall) with its centre at `center`.
   platform::GameObject& Block(const platform::Vec3& center, const platform::Vec3& size, const char* name = "Block");
   // A light head with lamp objects and a trigger stop volume at `stopCenter`, across a 4 m lane.

@@ -90,6 +90,9 @@ def traffic(kind):
                     wheelRadius=0.5, wheelWidth=0.3, wheelCenterY=-0.2, wheelbaseCenterZ=-0.6, rim="Steel",
                     paint=[0.85, 0.2, 0.15], rimColor=[0.7, 0.7, 0.72], headLamp=[0.95, 0.5, 0.3, 0.14],
                     tailLamp=[1.0, 0.6, 0.18, 0.3], exhaust=[-0.9, 0.25], doors=3)
+    # Traffic cars are spawned with their origin on the lane, so the origin sits on the ground.
+    base["wheelCenterY"] = round(base["wheelCenterY"] - base["groundY"], 3)
+    base["groundY"] = 0.0
     return base
 
 
@@ -319,8 +322,15 @@ def traffic_template(kind, p, mass, power, limit):
         x, z = wl[k]
         mirror = [-1, 1, 1] if x > 0 else None
         models.append(obj(names[k], [x, y, z], children=[obj("Wheel", scale=mirror, comps=mesh(car, "Wheel", ["Wheel"]))]))
-        colliders.append(wheel_collider((names[k], [x, y + 0.1, z]), p["wheelRadius"], 20, 0.2, 25000 * mass / 1200,
-                                        1500 * mass / 1200, 0.5, game=False))
+        # The traffic driver is tuned for a firm, heavily damped car that steers calmly (not a sports chassis).
+        c = wheel_collider((names[k], [x, y + 0.1, z]), p["wheelRadius"], 40, 0.2, 120000, 9000, 0.5, game=False)
+        w = c["components"][0]
+        w["wheelDampingRate"] = 1.0
+        w["forwardFriction"] = {"extremumSlip": 0.4, "extremumValue": 1.0, "asymptoteSlip": 0.8, "asymptoteValue": 0.6,
+                                "stiffness": 1.2}
+        w["sidewaysFriction"] = {"extremumSlip": 0.2, "extremumValue": 1.0, "asymptoteSlip": 0.5,
+                                 "asymptoteValue": 0.8, "stiffness": 1.2}
+        colliders.append(c)
     g = p["groundY"]
     bottom = g + p["rideHeight"]
     size = [round(p["width"] - 0.04, 3), round(p["height"] - p["rideHeight"] - 0.15, 3), round(p["length"] - 0.05, 3)]
@@ -329,8 +339,9 @@ def traffic_template(kind, p, mass, power, limit):
     glow = {c["name"]: c for c in lamps["children"]}
     hy = p["groundY"] + p["headLamp"][1]
     return {"name": car, "components": [
-        {"type": "RigidBody", "mass": mass, "drag": 0.01, "angularDrag": 0.05},
-        {"type": "BoxCollider", "center": [0, round(bottom + size[1] / 2, 3), 0], "size": size, "material": ASPHALT}],
+        {"type": "RigidBody", "mass": 4000, "drag": 0.01, "angularDrag": 0.5, "interpolate": True},
+        {"type": "BoxCollider", "center": [0, round(bottom + size[1] / 2, 3), 0], "size": size, "material": ASPHALT},
+        traffic_car(120, 30)],  # the driver tuning the traffic tests were made with
         "children": [
             obj("Body Model", children=[obj("Body", comps=mesh(car, "Body", ["Paint", "TintedGlass", "Trim"],
                                                                    color=p["paint"] + [1]))]),
@@ -345,6 +356,18 @@ def traffic_template(kind, p, mass, power, limit):
             obj("Head Lights", [0, round(hy, 3), round(p["length"] / 2, 3)]),
         ],
         "_traffic": {"carPower": power, "limitSpeed": limit}}
+
+
+def traffic_car(power, limit):
+    """The traffic driver on a traffic template: lamps, forward rays, wheel models and colliders by name."""
+    sides = ("frontRight", "frontLeft", "backRight", "backLeft")
+    return {"type": "TrafficCar", "BreakLight": {"ref": "BreakLight"}, "LightLeft": {"ref": "LightLeft"},
+            "LightRight": {"ref": "LightRight"}, "mRayC1": {"ref": "RayC1"}, "mRayC2": {"ref": "RayC2"},
+            "wheel": [{"ref": f"Models/{s}"} for s in sides],
+            "wCollider": [{"ref": f"Wheel Colliders/{s}"} for s in sides],
+            "wheelsTransforms": {s: {"ref": f"Models/{s}"} for s in sides},
+            "carSetting": {"carPower": power, "brakePower": 8, "limitSpeed": limit, "maxSteerAngle": 35},
+            "shiftCentre": [0, 0.25, 0]}
 
 
 def write(path, data):

@@ -14,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
 #include "tools/cargen/CarPartsCheck.h"
+#include "traffic/RegisterTrafficTypes.h"
 #include "vehicle/RegisterVehicleTypes.h"
 
 using namespace platform;
@@ -52,6 +53,7 @@ class CarTemplates : public ::testing::Test {
   void SetUp() override {
     RegisterVehicleTypes();
     RegisterCameraTypes();
+    RegisterTrafficTypes();  // traffic templates carry their driver
   }
   World world;
 };
