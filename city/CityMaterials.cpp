@@ -53,7 +53,7 @@ std::shared_ptr<Material> Signal(const char* name, Color c) {
   auto m = std::make_shared<Material>(name);
   m->color = Color(c.r * 0.3f, c.g * 0.3f, c.b * 0.3f);
   m->emissionColor = c;
-  m->emissionIntensity = 2.2f;
+  m->emissionIntensity = 1.3f;  // brighter washes the red towards orange once the frame is tone-mapped
   m->EnableKeyword("_EMISSION");
   return m;
 }
@@ -109,7 +109,7 @@ CityMaterials Make() {
   m.lampGlow->emissionIntensity = 0.9f;
   m.lampGlow->EnableKeyword("_EMISSION");
 
-  m.signalRed = Signal("City Signal Red", Color(1.0f, 0.04f, 0.02f));
+  m.signalRed = Signal("City Signal Red", Color(1.0f, 0.0f, 0.0f));
   m.signalYellow = Signal("City Signal Yellow", Color(1.0f, 0.5f, 0.0f));
   m.signalGreen = Signal("City Signal Green", Color(0.02f, 1.0f, 0.25f));
   m.signalWalk = Signal("City Signal Walk", Color(0.85f, 0.95f, 1.0f));

@@ -45,6 +45,7 @@ class CityWorld : public ::testing::Test {
   /// A fresh world holding the city of `seed`, with its network built the way the traffic system
   /// builds it at start for `hand`.
   CityGenerator& Generate(int seed, int hand = 0) {
+    world.reset();  // the old world lets go of the clock before the new one takes it
     world = std::make_unique<World>();
     world->Module<PhysicsWorld>();
     GameObject* o = world->CreateObject("City");
