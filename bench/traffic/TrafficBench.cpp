@@ -89,6 +89,7 @@ void BM_AllocationsPerStep(benchmark::State& state) {
   }
   long steps = 0, allocations = 0, driveSteps = 0, driveAllocations = 0;
   if (std::getenv("TRAFFIC_ALLOC_TRAP")) std::raise(SIGTRAP);
+  bool changedBefore = true;
   for (auto _ : state) {
     const int before = city.count();
     const size_t objects = city.world().objectCount();
@@ -97,10 +98,14 @@ void BM_AllocationsPerStep(benchmark::State& state) {
     const long a = allocation_counter::End();
     allocations += a;
     ++steps;
-    if (city.count() == before && city.world().objectCount() == objects) {
+    // A car cloned in one frame starts (and its wheels first settle) in the next: both frames belong
+    // to the spawn, not to steady driving.
+    const bool changed = city.count() != before || city.world().objectCount() != objects;
+    if (!changed && !changedBefore) {
       driveAllocations += a;
       ++driveSteps;
     }
+    changedBefore = changed;
   }
   g_allocationsPerStep = static_cast<double>(allocations) / static_cast<double>(steps);
   g_allocationsPerDriveStep = driveSteps ? static_cast<double>(driveAllocations) / static_cast<double>(driveSteps) : -1;

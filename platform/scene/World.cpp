@@ -348,8 +348,9 @@ void World::CompactLists() {
 
 void World::RunPendingStarts() {
   // Starts may enable further components; bounded so a component that re-adds itself cannot hang the loop.
+  // The two lists trade buffers, so a component switched on during play does not allocate.
   for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
-    std::vector<std::shared_ptr<ObjectHandle>> batch;
+    std::vector<std::shared_ptr<ObjectHandle>>& batch = startBatch_;
     batch.swap(pendingStart_);
     for (auto& h : batch) {
       auto* c = static_cast<Component*>(h->target);
@@ -357,6 +358,7 @@ void World::RunPendingStarts() {
       c->started_ = true;
       if (c->HasHook(kHookStart)) c->Start();
     }
+    batch.clear();
   }
 }
 

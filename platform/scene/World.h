@@ -181,6 +181,7 @@ class World {
   std::vector<Component*> lists_[3];
   bool listHoles_ = false;
   std::vector<std::shared_ptr<ObjectHandle>> pendingStart_;
+  std::vector<std::shared_ptr<ObjectHandle>> startBatch_;  // the round being started
   std::vector<std::shared_ptr<ObjectHandle>> deferredDestroy_;
   std::vector<DelayedDestroy> delayedDestroy_;
   std::vector<std::function<void()>> endOfFrame_;
