@@ -15,6 +15,12 @@ extern uint64_t g_routinePhase;
 
 namespace {
 
+// Live worlds in creation order; the last is the active one. A list rather than a link to the previous
+// world, so worlds may die in any order without the active one (and its clock) pointing at a dead one.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
 World* g_active = nullptr;
 
 double Now() {
@@ -39,7 +45,8 @@ class TreeCloneContext final : public CloneContext {
 
 }  // namespace
 
-World::World() : previousActive_(g_active) {
+World::World() {
+  LiveWorlds().push_back(this);
   g_active = this;
   Time::Bind(&time_);  // each world runs its own clock
 }
@@ -53,8 +60,9 @@ World::~World() {
     if (r->top) r->top.destroy();
   routines_.clear();
   modules_.clear();
+  std::erase(LiveWorlds(), this);
   if (g_active == this) {
-    g_active = previousActive_;
+    g_active = LiveWorlds().empty() ? nullptr : LiveWorlds().back();
     Time::Bind(g_active ? &g_active->time_ : nullptr);
   }
 }

@@ -204,7 +204,6 @@ class World {
   double accumulator_ = 0.0;
   Time::State time_;  // the clock Time's accessors read while this world is active
   FrameStats stats_;
-  World* previousActive_ = nullptr;
 };
 
 template <class T>

@@ -45,7 +45,7 @@ int WaitForExit(pid_t pid, double seconds, int& status);
 }
 
 // Waits up to `seconds` for the child; -1 when it is still running (it is then killed).
-int WaitForExit(pid_t pid, double seconds, int& status) {
+[[maybe_unused]] int WaitForExit(pid_t pid, double seconds, int& status) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < until) {
     if (waitpid(pid, &status, WNOHANG) == pid) return 0;

@@ -38,5 +38,22 @@ TEST(WorldLocal, StaticFacadeStateLivesAndDiesWithItsWorld) {
   EXPECT_EQ(World::ActiveLocal<Counter>().value, 0) << "nothing of a destroyed world reaches the next";
 }
 
+// A world replaced by assignment (the new one is made before the old one goes) leaves the new one
+// active, and when that goes too nothing points at either.
+TEST(WorldLocal, WorldsMayGoInAnyOrder) {
+  auto world = std::make_unique<World>();
+  world->RunFrames(3, 0.1f);
+  world = std::make_unique<World>();
+  EXPECT_EQ(World::Active(), world.get());
+  world->RunFrames(2, 0.1f);
+  EXPECT_EQ(Time::frameCount(), 2);
+  auto third = std::make_unique<World>();
+  world.reset();  // not the active one
+  EXPECT_EQ(World::Active(), third.get());
+  third.reset();
+  EXPECT_EQ(World::Active(), nullptr) << "not one of the destroyed worlds";
+  Time::Reset();  // the stand-in clock, not a dead world's
+}
+
 }  // namespace
 }  // namespace platform
