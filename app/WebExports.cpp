@@ -50,8 +50,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* citydrive_pref_get(const char* key) 
   return out.c_str();
 }
 
-/// The centre of the UI widget named `name` as fractions of the screen from the top-left ("x,y"), or ""
-/// when no such widget is on screen; the browser test puts its fingers there.
+/// The UI widget named `name` as fractions of the screen from the top-left: "centre x,centre y,width,height",
+/// or "" when no such widget is on screen; the browser test puts its fingers there.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* citydrive_widget_center(const char* name) {
   static std::string out;
   out.clear();
@@ -59,10 +59,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* citydrive_widget_center(const char* 
   if (!world || platform::Screen::width() <= 0 || platform::Screen::height() <= 0) return out.c_str();
   for (platform::RectTransform* r : world->FindObjectsOfType<platform::RectTransform>()) {
     if (r->gameObject().name != name || !r->gameObject().activeInHierarchy()) continue;
-    const platform::Vec2 c = r->screenRect().center();
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4f,%.4f", c.x / platform::Screen::width(),
-                  1.0f - c.y / platform::Screen::height());
+    const auto box = r->screenRect();
+    const platform::Vec2 c = box.center(), size = box.max - box.min;
+    const float w = static_cast<float>(platform::Screen::width()), h = static_cast<float>(platform::Screen::height());
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.4f,%.4f,%.4f,%.4f", c.x / w, 1.0f - c.y / h, size.x / w, size.y / h);
     out = buf;
     break;
   }

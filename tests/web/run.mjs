@@ -76,7 +76,7 @@ async function fps(page, seconds) {
 
 try {
   // ---- drive with two fingers
-  const { page, state, loadMs } = await openGame(process.env.CITYDRIVE_WEB_QUERY || '?scene=GameScene&controller=Mobile&mobile=TouchScreen');
+  const { page, state, loadMs } = await openGame(process.env.CITYDRIVE_WEB_QUERY || '?scene=GameScene&controller=Mobile&mobile=SteeringWheel');
   // The car is in and the start-up loading overlay (5 s of game time) has gone.
   await page.waitForFunction(() => {
     const s = JSON.parse(Module.UTF8ToString(Module._citydrive_state()));
@@ -85,23 +85,27 @@ try {
   console.log(`page loaded and first frame in ${loadMs} ms`);
   const before = await state();
   const cdp = await page.createCDPSession();
-  // Where the controls sit: asked of the game when it can tell, else the layout's usual places.
-  const rect = async (name, fx, fy) => page.evaluate((n, x, y) => {
-    if (Module._citydrive_widget_center) {
-      const p = Module.UTF8ToString(Module.ccall('citydrive_widget_center', 'number', ['string'], [n]));
-      if (p) { const [cx, cy] = p.split(',').map(Number); return { x: cx * innerWidth, y: cy * innerHeight }; }
-    }
-    return { x: x * innerWidth, y: y * innerHeight };
-  }, name, fx, fy);
-  const gas = await rect(process.env.CITYDRIVE_WEB_GAS || 'Gas', 0.9, 0.78);
-  const steer = await rect(process.env.CITYDRIVE_WEB_STEER || 'Steer Right', 0.22, 0.78);
+  // Where the controls sit, asked of the game (fractions of the screen), in CSS pixels.
+  const rect = async (name) => page.evaluate((n) => {
+    const p = Module.UTF8ToString(Module.ccall('citydrive_widget_center', 'number', ['string'], [n]));
+    if (!p) return null;
+    const [cx, cy, w, h] = p.split(',').map(Number);
+    return { x: cx * innerWidth, y: cy * innerHeight, w: w * innerWidth, h: h * innerHeight };
+  }, name);
+  const gas = await rect('Gas');
+  const wheel = await rect('Steering Wheel');
+  check(gas && wheel, `the HUD shows the gas pedal (${JSON.stringify(gas)}) and the steering wheel (${JSON.stringify(wheel)})`);
+  // The second finger takes the wheel at its rim and turns it a little clockwise: a gentle right turn.
+  const r = 0.35 * Math.min(wheel.w, wheel.h);
+  const rim = (deg) => ({ x: wheel.x + r * Math.sin(deg * Math.PI / 180), y: wheel.y - r * Math.cos(deg * Math.PI / 180) });
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
-  const fingers = [{ x: gas.x, y: gas.y, id: 1 }, { x: steer.x, y: steer.y, id: 2 }];
-  await touch('touchStart', fingers);
+  const finger = (p, id) => ({ x: p.x, y: p.y, id, radiusX: 8, radiusY: 8, force: 1 });
+  await touch('touchStart', [finger(gas, 1), finger(rim(0), 2)]);
+  for (let deg = 5; deg <= 40; deg += 5) await touch('touchMove', [finger(gas, 1), finger(rim(deg), 2)]);
   // Five seconds of game time: a slow software renderer stretches them, the game clock does not.
   while ((await state()).time < before.time + 5) {
-    await new Promise((r) => setTimeout(r, 100));
-    await touch('touchMove', fingers);  // fingers rest; a real screen keeps reporting them
+    await new Promise((res) => setTimeout(res, 100));
+    await touch('touchMove', [finger(gas, 1), finger(rim(40), 2)]);  // fingers rest; the screen keeps reporting them
   }
   const after = await state();
   await touch('touchEnd', []);
