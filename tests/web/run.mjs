@@ -84,6 +84,7 @@ try {
   }, { timeout: 180000, polling: 250 });
   console.log(`page loaded and first frame in ${loadMs} ms`);
   const before = await state();
+  await page.screenshot({ path: path.join(shotsDir, 'web-start.png') });
   const cdp = await page.createCDPSession();
   // Where the controls sit, asked of the game (fractions of the screen), in CSS pixels.
   const rect = async (name) => page.evaluate((n) => {
@@ -101,11 +102,11 @@ try {
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   const finger = (p, id) => ({ x: p.x, y: p.y, id, radiusX: 8, radiusY: 8, force: 1 });
   await touch('touchStart', [finger(gas, 1), finger(rim(0), 2)]);
-  for (let deg = 5; deg <= 40; deg += 5) await touch('touchMove', [finger(gas, 1), finger(rim(deg), 2)]);
+  for (let deg = 2; deg <= 10; deg += 2) await touch('touchMove', [finger(gas, 1), finger(rim(deg), 2)]);
   // Five seconds of game time: a slow software renderer stretches them, the game clock does not.
   while ((await state()).time < before.time + 5) {
     await new Promise((res) => setTimeout(res, 100));
-    await touch('touchMove', [finger(gas, 1), finger(rim(40), 2)]);  // fingers rest; the screen keeps reporting them
+    await touch('touchMove', [finger(gas, 1), finger(rim(10), 2)]);  // fingers rest; the screen keeps reporting them
   }
   const after = await state();
   await touch('touchEnd', []);
