@@ -385,6 +385,9 @@ TEST_F(PrefsStoreTest, KilledWriterLosesNoWriteThatReturned) {
 // and served, writes are refused, the file and folder stay exactly as they were. Root can write
 // anything, so the opening runs in a child that drops to an unprivileged user first.
 TEST_F(PrefsStoreTest, ReadOnlyStoreServesItsValues) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "the web build has no processes to run the unprivileged reader in";
+#endif
   struct Case {
     bool folderReadOnly;
     const char* reason;
