@@ -27,7 +27,7 @@ constexpr const char* CITYDRIVE_BINARY_PATH = "";
 int WaitForExit(pid_t pid, double seconds, int& status);
 
 // Runs the program to its end; its exit code, or -1 when it did not end within `seconds`.
-int RunToEnd(std::vector<std::string> args, double seconds) {
+[[maybe_unused]] int RunToEnd(std::vector<std::string> args, double seconds) {
   args.insert(args.begin(), CITYDRIVE_BINARY_PATH);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
