@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/core/Result.h"
 
 /// What `citydrive` was asked to do.
 struct CommandLine {
@@ -27,7 +28,7 @@ struct CommandLine {
   int width = 1280;
   int height = 720;
 
-  /// Parses argv; on a bad argument returns nothing and fills `error` with what was wrong.
-  static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+  /// Parses argv, or says which argument was wrong and why.
+  static platform::Result<CommandLine> Parse(const std::vector<std::string>& args);
   static const char* Usage();
 };

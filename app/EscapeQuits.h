@@ -2,10 +2,14 @@
 
 #include "platform/scene/World.h"
 
-/// Escape (Android's back button) ends a windowed run. The game has no pause state yet; once it has,
-/// Escape opens that instead. Added after the input module, so it reads this frame's keys.
+/// Escape (Android's back button) ends a windowed run, except in a scene with a pause overlay (the
+/// game scene's GameMenu), which takes Escape itself. Added after the input module, so it reads this
+/// frame's keys.
 class EscapeQuits final : public platform::WorldModule {
  public:
-  explicit EscapeQuits(platform::World&) {}
+  explicit EscapeQuits(platform::World& world) : world_(world) {}
   void BeginFrame() override;
+
+ private:
+  platform::World& world_;
 };

@@ -4,16 +4,18 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/core/Time.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Screen.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/scene/World.h"
+#include "platform/ui/RectTransform.h"
 #include "scene/MainCar_SceneManager.h"
 #include "vehicle/MainCarControllerVV3.h"
 
 using platform::World;
 
-/// The game's state as one line of JSON: scene, player car, speed (km/h), steering input, heading (degrees).
+/// The game's state as one line of JSON: scene, player car, speed (km/h), steering input, heading (degrees),
+/// game clock (seconds).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* citydrive_state() {
   static std::string out;
   World* world = World::Active();
@@ -29,8 +31,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* citydrive_state() {
         heading = v->transform().eulerAngles().y;
       }
   char buf[512];
-  std::snprintf(buf, sizeof buf, R"({"scene":"%s","car":"%s","speed_kmh":%.2f,"steer":%.3f,"heading_deg":%.2f})",
-                scene.c_str(), car.c_str(), speed, steer, heading);
+  std::snprintf(buf, sizeof buf,
+                R"({"scene":"%s","car":"%s","speed_kmh":%.2f,"steer":%.3f,"heading_deg":%.2f,"time":%.3f})",
+                scene.c_str(), car.c_str(), speed, steer, heading, platform::Time::time());
   out = buf;
   return out.c_str();
 }

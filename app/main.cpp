@@ -35,6 +35,7 @@
 #include "scene/MainCar_SceneManager.h"
 #include "shell/PageController.h"
 #include "shell/VehicleSelect.h"
+#include "traffic/TrafficSummary.h"
 #include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_InputManager.h"
 #include "vehicle/MainCar_Settings.h"
@@ -44,7 +45,7 @@ using namespace platform;
 namespace {
 
 constexpr const char* kFirstScene = "LaunchScene";
-constexpr const char* kDriveScene = "TestTrack";  // played until the menu scene exists
+constexpr const char* kDriveScene = "GameScene";  // played until the menu scene exists
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
 /// A loaded scene is swapped in at the end of a frame, and its player car announces itself at the end
@@ -207,6 +208,7 @@ int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, Input
   if (const auto* city = world.FindObjectOfType<CityGenerator>())
     std::printf("roads: %d\nlanes: %d\njunctions: %d\ntraffic_lights: %d\nbuildings: %d\ncity_generation_ms: %.0f\n",
                 city->roads, city->lanes, city->junctions, city->trafficLights, city->buildings, city->generationMs);
+  Bramlet::PrintTrafficSummary(world, stdout);
   if (auto* manager = world.FindObjectOfType<MainCar_SceneManager>())
     if (const MainCarControllerVV3* car = manager->activePlayerVehicle.get())
       std::printf("player_vehicle: %s\nengine_rpm: %.0f\n", car->gameObject().name.c_str(), car->engineRPM);
@@ -259,10 +261,9 @@ int RunGame(const CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string error;
-  auto cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), error);
+  auto cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!cl) {
-    std::fprintf(stderr, "citydrive: %s\n%s", error.c_str(), CommandLine::Usage());
+    std::fprintf(stderr, "citydrive: %s\n%s", cl.error().Text().c_str(), CommandLine::Usage());
     return 2;
   }
   if (cl->help) {

@@ -7,10 +7,9 @@ using platform::Ref;
 using platform::RigidBody;
 using platform::Routine;
 
-void MainCar_HoodCamera::FixShake() { StartCoroutine(FixShakeSteps()); }
+void MainCar_HoodCamera::FixShake() { StartCoroutine(FixShakeSteps(GetComponent<RigidBody>())); }
 
-Routine MainCar_HoodCamera::FixShakeSteps() {
-  Ref<RigidBody> body = GetComponent<RigidBody>();
+Routine MainCar_HoodCamera::FixShakeSteps(Ref<RigidBody> body) {
   if (!body) co_return;
   co_await NextPhysicsStep{};
   if (!body) co_return;

@@ -2,6 +2,10 @@
 
 #include "platform/scene/Scene.h"
 
+namespace platform {
+class RigidBody;
+}
+
 // Marks the hood view anchor inside a vehicle template; the player camera rig finds it among the
 // vehicle's descendants and parents itself to it. The rig calls FixShake when it enters the hood view.
 class MainCar_HoodCamera : public platform::Component {
@@ -10,6 +14,7 @@ class MainCar_HoodCamera : public platform::Component {
   // not inherit a stale interpolated pose; does nothing without a body.
   void FixShake();
 
- private:
-  platform::Routine FixShakeSteps();
+  // The steps of FixShake for `body`: interpolation off at the next physics step, back on at the one
+  // after. Shared with the wheel anchor, which fixes its shake the same way.
+  static platform::Routine FixShakeSteps(platform::Ref<platform::RigidBody> body);
 };

@@ -1,20 +1,8 @@
 #include "camera/MainCar_WheelCamera.h"
 
+#include "camera/MainCar_HoodCamera.h"
 #include "platform/physics/RigidBody.h"
 
-using platform::NextPhysicsStep;
-using platform::Ref;
-using platform::RigidBody;
-using platform::Routine;
-
-void MainCar_WheelCamera::FixShake() { StartCoroutine(FixShakeSteps()); }
-
-Routine MainCar_WheelCamera::FixShakeSteps() {
-  Ref<RigidBody> body = GetComponent<RigidBody>();
-  if (!body) co_return;
-  co_await NextPhysicsStep{};
-  if (!body) co_return;
-  body->interpolate = false;
-  co_await NextPhysicsStep{};
-  if (body) body->interpolate = true;
+void MainCar_WheelCamera::FixShake() {
+  StartCoroutine(MainCar_HoodCamera::FixShakeSteps(GetComponent<platform::RigidBody>()));
 }

@@ -9,7 +9,4 @@ class MainCar_WheelCamera : public platform::Component {
   // Clears the interpolation of a rigid body on this object for one physics step, so the rig does
   // not inherit a stale interpolated pose; does nothing without a body.
   void FixShake();
-
- private:
-  platform::Routine FixShakeSteps();
 };

@@ -13,6 +13,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/render/Material.h"
+#include "platform/render/MaterialLibrary.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshFilter.h"
@@ -26,16 +27,16 @@ namespace {
 
 constexpr float kPaint = 0.03f;  // road paint above the asphalt, metres (clear of depth fighting)
 
-const Color kAsphalt(0.20f, 0.20f, 0.22f);
-const Color kJunction(0.22f, 0.22f, 0.235f);
-const Color kPavement(0.60f, 0.58f, 0.55f);
+const Color kJunction(0.94f, 0.94f, 0.96f);  // a shade off the street asphalt
 const Color kKerb(0.80f, 0.79f, 0.76f);
-const Color kGrass(0.30f, 0.50f, 0.22f);
 const Color kPath(0.74f, 0.68f, 0.55f);
 const Color kPaintWhite(0.92f, 0.92f, 0.90f);
 const Color kRoof(0.36f, 0.36f, 0.38f);
 const Color kPole(0.24f, 0.25f, 0.27f);
 const Color kTrunk(0.36f, 0.26f, 0.17f);
+
+// Sub-meshes of a tile's ground: vertex-coloured details, then the world-tiled surfaces.
+enum GroundPart { kDetail = 0, kRoadSurface = 1, kPavementSurface = 2, kLawn = 3, kGroundParts = 4 };
 
 Vec3 RightOf(const Vec3& d) { return Vec3(d.z, 0, -d.x); }
 float YawOf(const Vec3& d) { return std::atan2(d.x, d.z) * kRad2Deg; }
@@ -54,10 +55,12 @@ void Arrow(MeshBuilder& b, const Vec3& tip, const Vec3& f) {
   b.AddTriangle(tip + up, tip - f * 1.5f + r * 0.6f + up, tip - f * 1.5f - r * 0.6f + up, kUp);
 }
 
-/// Slab with its top in one colour and kerb faces in another.
-void Slab(MeshBuilder& b, const std::vector<Vec3>& outline, float height, const Color& top, const Color& side) {
-  b.SetColor(top);
+/// Slab with its top on the pavement surface and kerb faces in the kerb colour.
+void Slab(MeshBuilder& b, const std::vector<Vec3>& outline, float height, const Color& side) {
+  b.SetSubMesh(kPavementSurface);
+  b.SetColor(Color::White());
   b.AddConvexSlab(outline, height, height);
+  b.SetSubMesh(kDetail);
   b.SetColor(side);
   Vec3 centroid(0.0f);
   for (const Vec3& c : outline) centroid += c / static_cast<float>(outline.size());
@@ -71,7 +74,8 @@ void Slab(MeshBuilder& b, const std::vector<Vec3>& outline, float height, const 
 }
 
 struct TileBuild {
-  MeshBuilder streets{1};
+  MeshBuilder streets{kGroundParts};  // ground level: roads, pavements, paint (casts no shadow)
+  MeshBuilder props{1};               // what stands on it: trees, poles, fountains
   MeshBuilder lamps{1};
   MeshBuilder buildings{kCityBuildingStyles + 1};  // facades by style, then roofs
   MeshBuilder simple{1};
@@ -87,7 +91,6 @@ class Builder {
       : world_(world), root_(root), plan_(plan), l_(plan.layout), mats_(mats) {
     asphalt_ = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Asphalt").ValueOr(nullptr);
     grass_ = Resources::Load<PhysicMaterial>("MainCar Assets/Ground Materials/Grass").ValueOr(nullptr);
-    sphere_ = Mesh::CreatePrimitive(PrimitiveType::Sphere);
   }
 
   int Run() {
@@ -132,10 +135,12 @@ class Builder {
 
       const Vec3 mid = r.surface[r.surface.size() / 2];
       TileBuild& t = Tile(mid);
-      t.streets.SetColor(kAsphalt);
+      t.streets.SetSubMesh(kRoadSurface);
+      t.streets.SetColor(Color::White());
       t.streets.AddRibbon(r.surface, cw);
       t.collision.AddRibbon(r.surface, cw);
       // Edge lines all along; a dashed centre line on straights, a solid one round curves.
+      t.streets.SetSubMesh(kDetail);
       t.streets.SetColor(kPaintWhite);
       t.streets.AddOffsetRibbon(r.surface, cw - 0.55f, cw - 0.4f, kPaint);
       t.streets.AddOffsetRibbon(r.surface, -cw + 0.4f, -cw + 0.55f, kPaint);
@@ -179,8 +184,10 @@ class Builder {
       const Vec3 p = n.position + up;
       const Vec3 c0 = p + Vec3(lo.x, 0, lo.z), c1 = p + Vec3(hi.x, 0, lo.z), c2 = p + Vec3(hi.x, 0, hi.z),
                  c3 = p + Vec3(lo.x, 0, hi.z);
+      t.streets.SetSubMesh(kRoadSurface);
       t.streets.SetColor(kJunction);
       t.streets.AddQuad(c0, c1, c2, c3, kUp);
+      t.streets.SetSubMesh(kDetail);
       t.collision.AddQuad(c0, c1, c2, c3, kUp);
 
       for (size_t k = 0; k < n.arms.size(); ++k) {
@@ -238,13 +245,15 @@ class Builder {
   void Blocks() {
     for (const CityBlock& b : plan_.blocks) {
       TileBuild& t = Tile(0.5f * (b.min + b.max));
-      Slab(t.streets, b.outline, l_.kerbHeight, kPavement, kKerb);
-      Slab(t.collision, b.outline, l_.kerbHeight, kPavement, kKerb);
+      Slab(t.streets, b.outline, l_.kerbHeight, kKerb);
+      Slab(t.collision, b.outline, l_.kerbHeight, kKerb);
       if (!b.park) continue;
       const float y = l_.kerbHeight + 0.02f;
       const Vec3 lo(b.min.x, y, b.min.z), hi(b.max.x, y, b.max.z);
-      t.streets.SetColor(kGrass);
+      t.streets.SetSubMesh(kLawn);
+      t.streets.SetColor(Color::White());
       t.streets.AddQuad(lo, Vec3(hi.x, y, lo.z), hi, Vec3(lo.x, y, hi.z), kUp);
+      t.streets.SetSubMesh(kDetail);
       const Vec3 mid = 0.5f * (lo + hi);
       t.streets.SetColor(kPath);
       const Vec3 lift(0, 0.01f, 0);
@@ -253,18 +262,18 @@ class Builder {
       t.streets.AddQuad(Vec3(mid.x - 1.5f, y, lo.z) + lift, Vec3(mid.x + 1.5f, y, lo.z) + lift,
                         Vec3(mid.x + 1.5f, y, hi.z) + lift, Vec3(mid.x - 1.5f, y, hi.z) + lift, kUp);
       // A fountain basin where the paths cross.
-      t.streets.SetColor(kKerb);
-      t.streets.AddBox(mid + Vec3(0, 0.3f, 0), Vec3(5.0f, 0.6f, 5.0f));
-      t.streets.SetColor(Color(0.25f, 0.45f, 0.6f));
-      t.streets.AddBox(mid + Vec3(0, 0.58f, 0), Vec3(4.2f, 0.06f, 4.2f));
+      t.props.SetColor(kKerb);
+      t.props.AddBox(mid + Vec3(0, 0.3f, 0), Vec3(5.0f, 0.6f, 5.0f));
+      t.props.SetColor(Color(0.25f, 0.45f, 0.6f));
+      t.props.AddBox(mid + Vec3(0, 0.61f, 0), Vec3(4.2f, 0.02f, 4.2f));
       t.collision.AddBox(mid + Vec3(0, 0.3f, 0), Vec3(5.0f, 0.6f, 5.0f));
     }
     for (const CityPavement& p : plan_.pavements) {
       Vec3 c(0.0f);
       for (const Vec3& q : p.outline) c += q / static_cast<float>(p.outline.size());
       TileBuild& t = Tile(c);
-      Slab(t.streets, p.outline, l_.kerbHeight, kPavement, kKerb);
-      Slab(t.collision, p.outline, l_.kerbHeight, kPavement, kKerb);
+      Slab(t.streets, p.outline, l_.kerbHeight, kKerb);
+      Slab(t.collision, p.outline, l_.kerbHeight, kKerb);
     }
   }
 
@@ -304,9 +313,9 @@ class Builder {
       TileBuild& t = Tile(lamp.position);
       const Vec3 foot = lamp.position + Vec3(0, l_.kerbHeight, 0);
       const float yaw = YawOf(lamp.facing);
-      t.streets.SetColor(kPole);
-      t.streets.AddBox(foot + Vec3(0, 3.0f, 0), Vec3(0.16f, 6.0f, 0.16f), yaw);
-      t.streets.AddBox(foot + lamp.facing * 0.75f + Vec3(0, 5.95f, 0), Vec3(0.1f, 0.1f, 1.5f), yaw);
+      t.props.SetColor(kPole);
+      t.props.AddBox(foot + Vec3(0, 3.0f, 0), Vec3(0.16f, 6.0f, 0.16f), yaw);
+      t.props.AddBox(foot + lamp.facing * 0.75f + Vec3(0, 5.95f, 0), Vec3(0.1f, 0.1f, 1.5f), yaw);
       t.lamps.AddBox(foot + lamp.facing * 1.45f + Vec3(0, 5.85f, 0), Vec3(0.32f, 0.14f, 0.7f), yaw, Vec2(0.0f), true);
     }
   }
@@ -317,37 +326,42 @@ class Builder {
       TileBuild& t = Tile(tree.position);
       const float ground = plan_.InBlock(tree.position) ? l_.kerbHeight + 0.02f : 0.0f;
       const Vec3 foot = tree.position + Vec3(0, ground, 0);
-      t.streets.SetColor(kTrunk);
-      t.streets.AddBox(foot + Vec3(0, tree.height * 0.25f, 0), Vec3(0.3f, tree.height * 0.5f, 0.3f));
+      t.props.SetColor(kTrunk);
+      t.props.AddBox(foot + Vec3(0, tree.height * 0.25f, 0), Vec3(0.3f, tree.height * 0.5f, 0.3f));
       h = (h ^ static_cast<uint32_t>(tree.position.x * 13.0f + tree.position.z * 7.0f)) * 16777619u;
       const float shade = static_cast<float>(h % 1000u) / 1000.0f;
-      t.streets.SetColor(Color(0.16f + 0.1f * shade, 0.38f + 0.14f * shade, 0.13f + 0.05f * shade));
+      t.props.SetColor(Color(0.16f + 0.1f * shade, 0.38f + 0.14f * shade, 0.13f + 0.05f * shade));
       const float crown = tree.height * 0.55f;
-      const Mat4 m = glm::scale(glm::translate(Mat4(1.0f), foot + Vec3(0, tree.height * 0.62f, 0)),
-                                Vec3(crown, crown * 1.1f, crown));
-      t.streets.AddMesh(*sphere_, m);
+      t.props.AddEllipsoid(foot + Vec3(0, tree.height * 0.62f, 0), Vec3(crown, crown * 1.1f, crown) * 0.5f, 9, 6);
     }
   }
 
   void Ground() {
     GameObject* g = Child(root_, "Ground");
     const Bounds& b = plan_.bounds;
-    const Vec3 size(b.size().x + 800.0f, 1.0f, b.size().z + 800.0f);
+    const Vec3 size(b.size().x + 4000.0f, 1.0f, b.size().z + 4000.0f);  // past the fog, no edge in sight
     g->transform().SetPosition(Vec3(b.center.x, -0.52f, b.center.z));
     g->transform().SetLocalScale(size);
     auto* filter = g->AddComponent<MeshFilter>();
     MeshBuilder q(1);
-    q.SetColor(Color(0.33f, 0.48f, 0.25f));
-    q.AddQuad(Vec3(-0.5f, 0.5f, -0.5f), Vec3(0.5f, 0.5f, -0.5f), Vec3(0.5f, 0.5f, 0.5f), Vec3(-0.5f, 0.5f, 0.5f), kUp);
+    // Drawn a little below the collider's top, so far away the depth buffer still puts it under the roads.
+    const float y = 0.5f - 0.2f;
+    q.AddQuad(Vec3(-0.5f, y, -0.5f), Vec3(0.5f, y, -0.5f), Vec3(0.5f, y, 0.5f), Vec3(-0.5f, y, 0.5f), kUp);
     filter->sharedMesh = q.Build("City Ground");
     auto* r = g->AddComponent<MeshRenderer>();
-    r->SetSharedMaterial(mats_.plain);
+    r->SetSharedMaterial(Surface("Grass"));
     r->castShadows = false;
     auto* c = g->AddComponent<BoxCollider>();
     c->material = grass_;
   }
 
   // ---- merged tiles ----
+
+  /// A shared world-tiled surface of the look, or the plain material where the look has none.
+  std::shared_ptr<Material> Surface(const char* name) const {
+    auto m = MaterialLibrary::Get(name);
+    return m ? m : mats_.plain;
+  }
 
   Renderer* Draw(Transform& parent, const char* name, const MeshBuilder& b,
                  std::vector<std::shared_ptr<Material>> materials, bool shadows) {
@@ -370,7 +384,8 @@ class Builder {
       CityLod::Tile lt;
       lt.center = t.center;
       lt.radius = CityGenerator::kTileSize * 0.75f;
-      Draw(tt, "Streets", t.streets, {mats_.plain}, true);
+      Draw(tt, "Streets", t.streets, {mats_.plain, Surface("Asphalt"), Surface("Pavement"), Surface("Grass")}, false);
+      if (Renderer* r = Draw(tt, "Props", t.props, {mats_.plain}, true)) lt.furniture.emplace_back(r);
       if (Renderer* r = Draw(tt, "Lamps", t.lamps, {mats_.lampGlow}, false)) lt.furniture.emplace_back(r);
       lt.detail =
           Draw(tt, "Buildings", t.buildings, {mats_.facade[0], mats_.facade[1], mats_.facade[2], mats_.plain}, true);
@@ -406,11 +421,18 @@ class Builder {
   const CityLayout& l_;
   const CityMaterials& mats_;
   std::shared_ptr<PhysicMaterial> asphalt_, grass_;
-  std::shared_ptr<Mesh> sphere_;
   std::map<std::pair<int, int>, TileBuild> tiles_;
 };
 
 }  // namespace
+
+void CityGenerator::Start() {
+  // A scene being loaded is not searchable while it wakes, so the spawn point moves here, before its
+  // own Start clones the car (Starts run in scene order and the city comes first in GameScene).
+  if (!built) return;
+  if (GameObject* spawn = gameObject().world().Find("City_Spawn"))
+    spawn->transform().SetPositionAndRotation(plan_.spawnPosition + Vec3(0, 0.5f, 0), LookRotation(plan_.spawnForward));
+}
 
 void CityGenerator::Awake() {
   const auto t0 = std::chrono::steady_clock::now();
@@ -423,8 +445,6 @@ void CityGenerator::Awake() {
   trafficLights = Builder(world, transform(), plan_, materials_).Run();
 
   if (GameObject* dt = world.CreateObject("DTPosition", &transform())) dt->transform().SetPosition(plan_.downtown);
-  if (GameObject* spawn = world.Find("City_Spawn"))
-    spawn->transform().SetPositionAndRotation(plan_.spawnPosition + Vec3(0, 0.5f, 0), LookRotation(plan_.spawnForward));
 
   roads = static_cast<int>(plan_.roads.size());
   lanes = plan_.LaneCount();

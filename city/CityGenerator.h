@@ -13,7 +13,8 @@ class GameObject;
 
 /// Builds the city under its own object when it wakes: road pieces with lane waypoints, junctions
 /// with traffic lights, blocks with buildings, parks, lamps and trees, merged into a few meshes per
-/// 128 m tile, with static colliders. Also moves the scene's "City_Spawn" onto a lane.
+/// 64 m tile (one block and its streets), with static colliders. Also moves the scene's
+/// "City_Spawn" onto a lane before that spawns the player's car.
 class CityGenerator : public platform::Component {
  public:
   /// Resource path of the layout asset.
@@ -31,11 +32,12 @@ class CityGenerator : public platform::Component {
   bool built = false;
 
   void Awake() override;
+  void Start() override;
 
   const CityPlan& plan() const { return plan_; }
 
   /// Edge length of a merge tile, metres.
-  static constexpr float kTileSize = 128.0f;
+  static constexpr float kTileSize = 64.0f;
 
  private:
   CityPlan plan_;

@@ -51,9 +51,9 @@ std::shared_ptr<Material> Facade(const char* name, std::shared_ptr<Texture> tex,
 
 std::shared_ptr<Material> Signal(const char* name, Color c) {
   auto m = std::make_shared<Material>(name);
-  m->color = Color(c.r * 0.6f, c.g * 0.6f, c.b * 0.6f);
+  m->color = Color(c.r * 0.3f, c.g * 0.3f, c.b * 0.3f);
   m->emissionColor = c;
-  m->emissionIntensity = 1.6f;
+  m->emissionIntensity = 2.2f;
   m->EnableKeyword("_EMISSION");
   return m;
 }
@@ -109,9 +109,9 @@ CityMaterials Make() {
   m.lampGlow->emissionIntensity = 0.9f;
   m.lampGlow->EnableKeyword("_EMISSION");
 
-  m.signalRed = Signal("City Signal Red", Color(1.0f, 0.12f, 0.08f));
-  m.signalYellow = Signal("City Signal Yellow", Color(1.0f, 0.72f, 0.05f));
-  m.signalGreen = Signal("City Signal Green", Color(0.15f, 1.0f, 0.35f));
+  m.signalRed = Signal("City Signal Red", Color(1.0f, 0.04f, 0.02f));
+  m.signalYellow = Signal("City Signal Yellow", Color(1.0f, 0.5f, 0.0f));
+  m.signalGreen = Signal("City Signal Green", Color(0.02f, 1.0f, 0.25f));
   m.signalWalk = Signal("City Signal Walk", Color(0.85f, 0.95f, 1.0f));
   return m;
 }

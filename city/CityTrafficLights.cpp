@@ -24,7 +24,7 @@ Vec3 RightOf(const Vec3& d) { return Vec3(d.z, 0, -d.x); }
 float YawOf(const Vec3& d) { return std::atan2(d.x, d.z) * kRad2Deg; }
 
 constexpr float kHousingHeight = 3.4f;  // housing centre above the pavement, metres
-constexpr float kLampStep = 0.34f;      // between lamp centres
+constexpr float kLampStep = 0.42f;      // between lamp centres
 
 struct Meshes {
   std::shared_ptr<Mesh> lens;  // a lit lamp face, facing +z
@@ -70,15 +70,15 @@ Bramlet::TrafficLights2* Assembly(World& world, Transform& parent, const char* n
     head->transform().SetPositionAndRotation(foot, LookRotation(a));
     const float yaw = YawOf(a);
     const Vec3 box = foot + Vec3(0, kHousingHeight, 0);
-    housings.SetColor(Color(0.22f, 0.23f, 0.24f));
+    housings.SetColor(Color(0.30f, 0.31f, 0.32f));
     housings.AddBox(foot + Vec3(0, 0.5f * (kHousingHeight - 0.6f), 0), Vec3(0.12f, kHousingHeight - 0.6f, 0.12f), yaw);
-    housings.SetColor(Color(0.10f, 0.10f, 0.11f));
-    housings.AddBox(box, Vec3(0.44f, 1.12f, 0.28f), yaw);
-    housings.AddBox(box - a * 0.02f + Vec3(0, 0, 0), Vec3(0.62f, 1.3f, 0.03f), yaw);  // back plate
+    housings.SetColor(Color(0.13f, 0.13f, 0.14f));
+    housings.AddBox(box, Vec3(0.54f, 1.36f, 0.3f), yaw);
+    housings.AddBox(box - a * 0.02f, Vec3(0.78f, 1.6f, 0.03f), yaw);  // back plate
     // Unlit lamp faces, covered by the lit ones while those show.
     housings.SetColor(Color(0.05f, 0.05f, 0.05f));
     for (int i = -1; i <= 1; ++i)
-      housings.AddBox(box + a * 0.145f + Vec3(0, i * kLampStep, 0), Vec3(0.27f, 0.27f, 0.02f), yaw);
+      housings.AddBox(box + a * 0.155f + Vec3(0, i * kLampStep, 0), Vec3(0.33f, 0.33f, 0.02f), yaw);
     // The pedestrian signal faces across the road, low on the pole.
     const Vec3 across = -side;
     const Vec3 ped = foot + Vec3(0, 2.2f, 0) + across * 0.12f;
@@ -88,7 +88,7 @@ Bramlet::TrafficLights2* Assembly(World& world, Transform& parent, const char* n
     housings.AddBox(ped + across * 0.095f, Vec3(0.22f, 0.32f, 0.02f), YawOf(across));
 
     Transform& ht = head->transform();
-    const Vec3 face = box + a * 0.16f;
+    const Vec3 face = box + a * 0.17f;
     auto* light = head->AddComponent<Bramlet::TrafficLight>();
     light->Green = Lamp(world, ht, "Green", face + Vec3(0, -kLampStep, 0), a, meshes.lens, mats.signalGreen);
     light->Yellow = Lamp(world, ht, "Yellow", face, a, meshes.lens, mats.signalYellow);
@@ -109,6 +109,7 @@ Bramlet::TrafficLights2* Assembly(World& world, Transform& parent, const char* n
     if (which[0] == 'W') controller->trafficLight_W = light;
   }
   GameObject* poles = world.CreateObject("Housings", &set->transform());
+  poles->transform().SetPositionAndRotation(Vec3(0.0f), IdentityQuat());  // the mesh is in world space
   poles->AddComponent<MeshFilter>()->sharedMesh = housings.Build("Traffic Light Housings");
   poles->AddComponent<MeshRenderer>()->SetSharedMaterial(mats.plain);
   return controller;
@@ -124,7 +125,7 @@ const char* CityTrafficLights::HeadName(const Vec3& arm) {
 int CityTrafficLights::Build(World& world, Transform& root, const CityPlan& plan, const CityMaterials& mats) {
   Meshes meshes;
   MeshBuilder lens(1);
-  lens.AddBox(Vec3(0, 0, 0), Vec3(0.25f, 0.25f, 0.03f));
+  lens.AddBox(Vec3(0, 0, 0), Vec3(0.31f, 0.31f, 0.03f));
   meshes.lens = lens.Build("Signal Lamp");
   MeshBuilder walk(1);
   walk.AddBox(Vec3(0, 0, 0), Vec3(0.2f, 0.3f, 0.02f));

@@ -19,7 +19,8 @@ class VehicleSelect;
 // "Rate", "Privacy", ...) for input scripts.
 class LaunchMenu : public platform::Component {
  public:
-  static constexpr const char* kCarNames[5] = {"CITY HATCH", "METRO SEDAN", "STREET COUPE", "URBAN SUV", "HARBOUR VAN"};
+  static constexpr const char* kCarNames[5] = {"CITY HATCH", "METRO SEDAN", "URBAN SUV", "STREET COUPE",
+                                               "POLICE CRUISER"};
 
   platform::Ref<VehicleSelect> showroom;
   platform::Ref<PageController> pages;

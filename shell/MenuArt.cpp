@@ -158,7 +158,7 @@ void MenuArt::Draw(UIDrawList& list, const UIDrawContext& context) const {
   const UIRect r = context.layout.ScreenBounds();
   const Color base = DrawColor(context.alpha);
   Color acc = accent;
-  acc.a *= context.alpha;
+  acc.a *= context.alpha * tint().a;  // a disabled widget's glyph fades with it
   const Vec2 size = r.size();
   const float u = std::min(size.x, size.y);
   switch (kind) {

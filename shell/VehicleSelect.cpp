@@ -17,6 +17,9 @@ void VehicleSelect::Start() {
     PlayerPrefs::SetInt("CarChoose", 0);
   }
   ID = CarTemplates::StoredCarID();
+  // The arrows start as the step rule leaves them: no going past either end.
+  if (Button* prev = PrevArrow.get()) prev->interactable = ID >= 1;
+  if (Button* next = NextArrow.get()) next->interactable = ID <= 3;
   Invoke([this] { startCar(); }, startDelay);
 }
 

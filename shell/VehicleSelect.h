@@ -47,7 +47,7 @@ class VehicleSelect : public platform::Component {
   void PromoCarBuy() {}
   void _ShowRewardedVideoAppo() {}
 
-  // First-run keys, the stored car, then the delayed first showing.
+  // First-run keys, the stored car and the arrows it allows, then the delayed first showing.
   void Start() override;
 
  private:

@@ -85,6 +85,9 @@ void TrafficCar::Init() {
     const Vec3 r = myReference->position() + myReference->forward() * (carSetting.curveAdjustment * 0.5f);
     distanceToNode = Distance(atualWayScript->Node(sideAtual, currentNode, 0.0f), r);
   }
+  // A traffic car is heavy and slow: one tyre sub-step is plenty, and 100 of them share the step.
+  for (const auto& w : wCollider)
+    if (WheelCollider* wc = w.get()) wc->ConfigureVehicleSubsteps(5.0f, 1, 1);
   stepClock_ = 0.0f;
   driving_ = atualWayScript && myRigidbody;
   status = StatusCar::transitingNormally;
@@ -197,6 +200,9 @@ void TrafficCar::MoveCar() {
   const float ratio = limit != 0.0f ? speed / limit : 1.0f;
   const float drive = ratio < 0.0f ? 0.0f : carSetting.carPower * 30.0f * (1.0f - std::min(ratio, 1.0f));
   const size_t n = std::min<size_t>(4, wCollider.size());
+  const Transform* modelParent = nullptr;
+  Mat4 parentToLocal(1.0f);
+  Quat parentRotInv = IdentityQuat();
   for (size_t i = 0; i < n; ++i) {
     WheelCollider* wc = wCollider[i].get();
     if (!wc) continue;
@@ -216,7 +222,20 @@ void TrafficCar::MoveCar() {
         Vec3 p;
         Quat q;
         wc->GetWorldPose(p, q);
-        m->SetPositionAndRotation(p, q);
+        // The models share a parent: its world pose is worked out once a step, not once a wheel.
+        if (m->parent() != modelParent) {
+          modelParent = m->parent();
+          if (modelParent) {
+            parentToLocal = modelParent->worldToLocalMatrix();
+            parentRotInv = Inverse(modelParent->rotation());
+          }
+        }
+        if (modelParent) {
+          m->SetLocalPosition(Vec3(parentToLocal * glm::vec4(p, 1.0f)));
+          m->SetLocalRotation(parentRotInv * q);
+        } else {
+          m->SetPositionAndRotation(p, q);
+        }
       }
   }
   if (Transform* br2 = wheelsTransforms.backRight2.get()) {

@@ -60,6 +60,8 @@ class TrafficSystem : public platform::Component {
   /// True when the player at `source` can see `target` (a 4 m high sight line, else a 1 m one).
   bool InTheFieldOfVision(const platform::Vec3& source, const platform::Vec3& target) const;
   void Pause(const platform::Vec3& position) { (void)position; }
+  /// Loads the IaCars templates into iaCarTemplates unless it is already filled (LoadCars does this).
+  void LoadTemplates();
 
   /// "CarContainer", created by LoadCars when missing.
   platform::Transform* carContainer() const { return carContainer_.get(); }
@@ -70,7 +72,6 @@ class TrafficSystem : public platform::Component {
   platform::Ref<platform::Transform> carContainer_;
   std::vector<platform::Ref<BramletWaypointsContainer>> roads_;
   void CollectRoads();
-  void LoadTemplates();
   void SpawnPass();
   int CountVehicles() const;
 };

@@ -20,9 +20,10 @@ Ref<MainCar_MobileButtons> MainCar_MobileButtons::instance;
 
 namespace {
 
-// The input manager's view of the touch controls: the cached collector of the active world, no search.
+// The input manager's view of the touch controls, every frame: the collector that woke in the active world,
+// never a scene search (a collector registers itself on Awake).
 MainCar_Inputs* MobileInputs() {
-  MainCar_MobileButtons* m = MainCar_MobileButtons::Instance();
+  MainCar_MobileButtons* m = MainCar_MobileButtons::Awoken();
   return m ? &m->inputs : nullptr;
 }
 
@@ -44,6 +45,11 @@ MainCar_MobileButtons* MainCar_MobileButtons::Instance() {
   MainCar_MobileButtons* found = w->FindObjectOfType<MainCar_MobileButtons>();
   instance = found;
   return found;
+}
+
+MainCar_MobileButtons* MainCar_MobileButtons::Awoken() {
+  MainCar_MobileButtons* cached = instance.get();
+  return cached && &cached->world() == World::Active() ? cached : nullptr;
 }
 
 MainCar_Settings& MainCar_MobileButtons::Settings() {

@@ -21,6 +21,8 @@ class MainCar_MobileButtons : public MainCar_Core {
  public:
   // The scene's collector: the cached one, else the first in the active world; nullptr without one.
   static MainCar_MobileButtons* Instance();
+  // The collector of the active world that has woken, without searching; nullptr when there is none.
+  static MainCar_MobileButtons* Awoken();
 
   MainCar_Settings* MainCarSettingsInstance = nullptr;
   platform::Ref<MainCar_UIController> gasButton;

@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/scene/World.h"
 #include "vehicle/MainCarControllerVV3.h"
 
 using namespace platform;
@@ -31,17 +32,30 @@ bool CheckVehicle(const MainCarControllerVV3* vehicle, const char* operation) {
 
 }  // namespace
 
-MainCar::SceneManagerHooks& MainCar::Hooks() {
-  static SceneManagerHooks hooks;
+namespace {
+
+// The hooks installed for worlds made from now on (the scene manager's library installs them once).
+MainCar::SceneManagerHooks& DefaultHooks() {
+  static MainCar::SceneManagerHooks hooks;
   return hooks;
 }
 
-Ref<MainCarControllerVV3>& MainCar::Registered() {
-  static Ref<MainCarControllerVV3> vehicle;
-  return vehicle;
-}
+// What the facade holds for one world; it goes with the world.
+struct FacadeState {
+  MainCar::SceneManagerHooks hooks = DefaultHooks();
+  Ref<MainCarControllerVV3> registered;
+};
 
-void MainCar::SetSceneManagerHooks(const SceneManagerHooks& hooks) { Hooks() = hooks; }
+}  // namespace
+
+MainCar::SceneManagerHooks& MainCar::Hooks() { return World::ActiveLocal<FacadeState>().hooks; }
+
+Ref<MainCarControllerVV3>& MainCar::Registered() { return World::ActiveLocal<FacadeState>().registered; }
+
+void MainCar::SetSceneManagerHooks(const SceneManagerHooks& hooks) {
+  DefaultHooks() = hooks;
+  Hooks() = hooks;
+}
 
 const MainCar::SceneManagerHooks& MainCar::sceneManagerHooks() { return Hooks(); }
 

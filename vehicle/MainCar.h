@@ -41,7 +41,9 @@ class MainCar {
 
   MainCar() = delete;
 
-  // Installs the scene manager's entry points (an all-empty set restores the fallbacks).
+  // Installs the scene manager's entry points in the active world and for worlds made later (an
+  // all-empty set restores the fallbacks). The hooks and the fallback's registered vehicle belong to
+  // the world, so they go with it.
   static void SetSceneManagerHooks(const SceneManagerHooks& hooks);
   // The entry points installed now.
   static const SceneManagerHooks& sceneManagerHooks();

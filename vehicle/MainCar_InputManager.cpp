@@ -4,6 +4,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
+#include "platform/scene/World.h"
 #include "vehicle/MainCar_Settings.h"
 
 using platform::Clamp;
@@ -15,7 +16,8 @@ const MainCar_InputBindings* MainCar_InputManager::GetBindings(const MainCar_Set
 }
 
 MainCar_Inputs& MainCar_InputManager::GetInputs() {
-  static MainCar_Inputs inputs;
+  // The record belongs to the active world, so one world's inputs never reach the next.
+  MainCar_Inputs& inputs = platform::World::ActiveLocal<MainCar_Inputs>();
   MainCar_Settings* settings = MainCar_Settings::Instance();
   if (!settings) settings = &MainCar_Settings::Fallback();
   const MainCar_InputBindings* b = nullptr;

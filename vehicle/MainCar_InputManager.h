@@ -12,7 +12,8 @@ class MainCar_Settings;
 // player-controlled vehicle fetches once per frame; and passes key and button queries through.
 class MainCar_InputManager {
  public:
-  // Refills and returns the shared record (the same object on every call, never replaced).
+  // Refills and returns the shared record (the active world's: the same object on every call while
+  // that world lives, never replaced).
   static MainCar_Inputs& GetInputs();
   // The active world's handles for the settings' names; nullptr without a world.
   static const MainCar_InputBindings* GetBindings(const MainCar_Settings& settings);

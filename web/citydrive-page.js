@@ -14,8 +14,15 @@
   // SDL keeps the preference file under /libsdl; it lives in IndexedDB so it survives a reload.
   const kPrefsRoot = '/libsdl';
   let prefsReady = false;
+  let syncing = false;
   function syncPrefs(populate, done) {
+    if (syncing && !populate) {  // one copy at a time; the next interval takes what this one missed
+      if (done) setTimeout(() => syncPrefs(false, done), 100);
+      return;
+    }
+    syncing = true;
     Module.FS.syncfs(populate, (err) => {
+      syncing = false;
       if (err) console.warn('citydrive: saving preferences failed', err);
       if (done) done();
     });

@@ -78,8 +78,7 @@ class Drive {
     // The bench writes the shared input record a player's device would fill.
     MainCar_Settings::Instance()->controllerType = MainCar_Settings::ControllerType::Custom;
     for (int i = 0; i < 1500 && car_->speed < kCruise; ++i) Step();
-    // Fourth gear (about 3 300 rpm at cruise), then hold it: a gear change starts a timed routine,
-    // which allocates, and is no part of steady driving.
+    // Fourth gear (about 3 300 rpm at cruise), then hold it: steady driving has no gear changes.
     for (MainCarControllerVV3* car : cars_) {
       car->GearShiftTo(3);
       car->gearShiftUpRPM = 1e9f;

@@ -16,11 +16,11 @@ namespace platform {
 namespace {
 
 constexpr LocalAdNetwork::Creative kCreatives[] = {
-    {"CITY HATCH", "Nimble in traffic.", {0.9f, 0.25f, 0.2f}},
-    {"METRO SEDAN", "Cruise the avenues.", {0.2f, 0.45f, 0.85f}},
-    {"STREET COUPE", "Tune it. Paint it.", {0.95f, 0.7f, 0.15f}},
-    {"URBAN SUV", "Kerbs? What kerbs?", {0.25f, 0.65f, 0.35f}},
-    {"HARBOUR VAN", "Room for it all.", {0.85f, 0.85f, 0.88f}},
+    {"CITY HATCH", "Nimble in traffic.", {0.78f, 0.1f, 0.07f}},
+    {"METRO SEDAN", "Cruise the avenues.", {0.16f, 0.24f, 0.42f}},
+    {"URBAN SUV", "Kerbs? What kerbs?", {0.2f, 0.3f, 0.2f}},
+    {"STREET COUPE", "Tune it. Paint it.", {1.0f, 0.36f, 0.04f}},
+    {"POLICE CRUISER", "Lights on. Go!", {0.93f, 0.93f, 0.94f}},
 };
 
 // Screen-wide overlay canvas above the game (and above the game's own menus).

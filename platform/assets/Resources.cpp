@@ -178,10 +178,10 @@ std::vector<Resources::TemplateCheck>& TemplateChecks() {
 
 void Resources::AddTemplateCheck(TemplateCheck check) { TemplateChecks().push_back(std::move(check)); }
 
-bool Resources::RunTemplateChecks(std::string_view path, GameObject& root, std::string& error) {
+Result<void> Resources::RunTemplateChecks(std::string_view path, GameObject& root) {
   for (const TemplateCheck& check : TemplateChecks())
-    if (!check(path, root, error)) return false;
-  return true;
+    if (Result<void> passed = check(path, root); !passed) return passed;
+  return {};
 }
 
 }  // namespace platform

@@ -53,13 +53,13 @@ class Resources {
   /// also logged once.
   static Result<GameObject*> LoadTemplate(World& world, std::string_view path);
 
-  /// A rule a freshly built template must pass (a car names every part the game looks for): returns
-  /// false with `error` to refuse the template whole.
-  using TemplateCheck = std::function<bool(std::string_view path, GameObject& root, std::string& error)>;
+  /// A rule a freshly built template must pass (a car names every part the game looks for); an error
+  /// refuses the template whole (the template cache adds the file name).
+  using TemplateCheck = std::function<Result<void>(std::string_view path, GameObject& root)>;
   /// Adds a rule run on every template built from then on.
   static void AddTemplateCheck(TemplateCheck check);
-  /// Runs every rule; false with the first failure's error.
-  static bool RunTemplateChecks(std::string_view path, GameObject& root, std::string& error);
+  /// Runs every rule; the first failure's error.
+  static Result<void> RunTemplateChecks(std::string_view path, GameObject& root);
   /// Forgets cached data assets (holders keep theirs).
   static void UnloadAll();
 

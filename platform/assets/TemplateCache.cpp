@@ -35,9 +35,11 @@ Result<GameObject*> TemplateCache::Load(std::string_view path) {
   loading_.pop_back();
   if (!ok) return loader.error();
   GameObject* root = loader.Release();
-  if (std::string failed; !Resources::RunTemplateChecks(key, *root, failed)) {
+  if (Result<void> passed = Resources::RunTemplateChecks(key, *root); !passed) {
     world_.DestroyImmediate(root);
-    return Error{JsonFile::DisplayName(file), "", "", failed};
+    Error error = passed.error();
+    if (error.file.empty()) error.file = JsonFile::DisplayName(file);
+    return error;
   }
   templates_[key] = root;
   return root;

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioLowPassFilter.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/core/Log.h"
+#include "platform/core/Result.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 
@@ -26,8 +27,8 @@ void AudioSource::OnDisable() {
 
 bool AudioSource::CanPlay(const char* what) const {
   if (rt_.slot >= 0) return true;
-  Log::Warning(std::string(what) + " was refused: the audio source on '" + gameObject().name +
-               "' is disabled or its object is inactive.");
+  Log::Warning(On("AudioSource", gameObject().path()) + what +
+               " was refused: the source is disabled or its object is inactive.");
   return false;
 }
 
@@ -50,7 +51,7 @@ void AudioSource::UnPause() {
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
   if (!oneShot) {
-    Log::Warning("PlayOneShot on '" + gameObject().name + "' was given no clip; nothing plays.");
+    Log::Warning(On("AudioSource", gameObject().path()) + "PlayOneShot was given no clip; nothing plays.");
     return;
   }
   if (!CanPlay("PlayOneShot")) return;
@@ -68,7 +69,7 @@ void AudioSource::SetTime(float seconds) {
   const float length = clip ? clip->length() : 0.0f;
   if (!std::isfinite(seconds) || seconds < 0.0f || seconds >= length) {
     Log::Error(
-        "Audio source on '" + gameObject().name + "': time " + std::to_string(seconds) + " s is outside the clip " +
+        On("AudioSource", gameObject().path()) + "time " + std::to_string(seconds) + " s is outside the clip " +
         (clip ? "'" + clip->name() + "' (0 to " + std::to_string(length) + " s)" : std::string("(there is no clip)")) +
         "; the playback position is unchanged.");
     return;

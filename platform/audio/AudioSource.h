@@ -90,8 +90,7 @@ class AudioSource final : public Component {
 
  private:
   friend class AudioModule;
-  friend class AudioLowPassFilter;
-  friend class AudioHighPassFilter;
+  friend class AudioPassFilter;
 
   /// Playback state owned by the audio module's bookkeeping; a copied source starts without any.
   struct Runtime {

@@ -415,6 +415,23 @@ std::shared_ptr<AudioClip> ClipSynth::NitrousHiss(int rate) {
   return Finish("NitrousHiss", std::move(s), rate, 0.6f);
 }
 
+std::shared_ptr<AudioClip> ClipSynth::GroundSlide(int rate) {
+  if (!RateOk(rate, "GroundSlide")) return nullptr;
+  const int n = Frames(2.0, rate);
+  Rng rng(61);
+  // A low scrub of tread over loose ground, with grit flicking off it: no rubber squeal.
+  Biquad low = Biquad::Make(Biquad::kLow, 380.0, 0.7, rate);
+  Biquad body = Biquad::Make(Biquad::kBand, 160.0, 0.9, rate);
+  Biquad grit = Biquad::Make(Biquad::kBand, 2200.0, 1.5, rate);
+  std::vector<float> s = LoopedNoise(n, rate, [&] {
+    const float x = rng.Bipolar();
+    // Sparse clicks: a few hundred small stones a second.
+    const float click = (rng.Next() % 160u == 0u) ? rng.Bipolar() * 6.0f : 0.0f;
+    return low(x) + 0.8f * body(x) + 0.35f * grit(click);
+  });
+  return Finish("GroundSlide", std::move(s), rate, 0.7f);
+}
+
 std::shared_ptr<AudioClip> ClipSynth::BrakeSqueal(int rate) {
   if (!RateOk(rate, "BrakeSqueal")) return nullptr;
   const int n = Frames(2.0, rate);

@@ -54,6 +54,8 @@ class ClipSynth {
 
   /// Tyre skid loop: band-passed noise with squealing partials.
   static std::shared_ptr<AudioClip> TyreSkid(int rate = kDefaultRate);
+  /// Slide over grass, dirt, sand or gravel: a low scrub with flicked grit, no squeal.
+  static std::shared_ptr<AudioClip> GroundSlide(int rate = kDefaultRate);
   /// Wind loop: low-passed noise with slow gusts.
   static std::shared_ptr<AudioClip> Wind(int rate = kDefaultRate);
   /// Crash one-shot: a noise burst with a body thump and ringing metal; `variant` picks a different crash.

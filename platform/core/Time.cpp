@@ -6,10 +6,14 @@
 
 namespace platform {
 
-Time::State& Time::S() {
-  static State s;
-  return s;
-}
+namespace {
+Time::State g_standIn;
+Time::State* g_state = &g_standIn;
+}  // namespace
+
+Time::State& Time::S() { return *g_state; }
+
+void Time::Bind(State* state) { g_state = state ? state : &g_standIn; }
 
 float Time::deltaTime() { return S().inFixed ? S().fixedDeltaTime : S().deltaTime; }
 float Time::unscaledDeltaTime() { return S().inFixed ? S().fixedDeltaTime : S().unscaledDeltaTime; }

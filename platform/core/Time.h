@@ -38,8 +38,8 @@ class Time {
   /// Puts every value back to its start state (tests, scene tools).
   static void Reset();
 
- private:
-  friend class World;
+  /// The clock the static accessors read: each World owns one and binds it while it is the active
+  /// world, so a world's clock goes with it. Without a world a process-wide clock stands in.
   struct State {
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
@@ -54,6 +54,10 @@ class Time {
     double realtime = 0.0;
     float interpolation = 0.0f;
   };
+  /// Points the accessors at `state` (nullptr: the stand-in clock); World calls it.
+  static void Bind(State* state);
+
+ private:
   static State& S();
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/Result.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/scene/GameObject.h"
 
@@ -14,7 +15,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vec3& scale, boo
   const Vec3 half = glm::abs(size * scale) * 0.5f;
   if (!(size.x > 0.0f && size.y > 0.0f && size.z > 0.0f) || !(half.x > 0.0f && half.y > 0.0f && half.z > 0.0f) ||
       !std::isfinite(half.x + half.y + half.z)) {
-    Log::Error("BoxCollider on '" + gameObject().name + "': size must be positive and finite on every axis, got (" +
+    Log::Error(On("BoxCollider", gameObject().path()) + "size must be positive and finite on every axis, got (" +
                std::to_string(size.x) + ", " + std::to_string(size.y) + ", " + std::to_string(size.z) + ").");
     return nullptr;
   }

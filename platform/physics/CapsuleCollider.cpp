@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/Result.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/scene/GameObject.h"
 
@@ -23,7 +24,7 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const Vec3& scale,
   builtRadius_ = radius;
   builtHeight_ = height;
   builtDirection_ = direction;
-  const std::string who = "CapsuleCollider on '" + gameObject().name + "': ";
+  const std::string who = On("CapsuleCollider", gameObject().path()) + "";
   if (direction < 0 || direction > 2) {
     Log::Error(who + "direction must be 0 (x), 1 (y) or 2 (z), got " + std::to_string(direction) + ".");
     return nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/Result.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
@@ -113,13 +114,13 @@ void ConfigurableJoint::Build() {
   builtConnectedAnchor_ = connectedAnchor;
   dirty_ = false;
   if (!a) {
-    Log::Error("ConfigurableJoint on '" + gameObject().name +
-               "' needs a RigidBody on the same object; the joint does nothing.");
+    Log::Error(On("ConfigurableJoint", gameObject().path()) +
+               "it needs a RigidBody on the same object; the joint does nothing.");
     return;
   }
   if (b == a) {
-    Log::Error("ConfigurableJoint on '" + gameObject().name +
-               "' is connected to its own body; the joint does nothing.");
+    Log::Error(On("ConfigurableJoint", gameObject().path()) +
+               "it is connected to its own body; the joint does nothing.");
     return;
   }
   // A body that is not simulated yet (disabled, or enabled later this frame): try again next step.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/Result.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/scene/GameObject.h"
 
@@ -35,7 +36,7 @@ MeshCollider::MeshCollider(const MeshCollider& other)
 MeshCollider::~MeshCollider() = default;
 
 bool MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> triangles) {
-  const std::string who = "MeshCollider on '" + gameObject().name + "': ";
+  const std::string who = On("MeshCollider", gameObject().path()) + "";
   if (triangles.size() % 3 != 0) {
     Log::Error(who + "the index count " + std::to_string(triangles.size()) +
                " is not a multiple of 3; the mesh is unchanged.");
@@ -61,7 +62,7 @@ bool MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> tri
 std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const Vec3& scale, bool inBody) {
   builtMeshVersion_ = meshVersion_;
   builtConvex_ = convex;
-  const std::string who = "MeshCollider on '" + gameObject().name + "': ";
+  const std::string who = On("MeshCollider", gameObject().path()) + "";
   if (vertices_.empty()) {
     Log::Error(who + "no mesh has been set; it does not collide.");
     return nullptr;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/Result.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
@@ -230,7 +231,7 @@ void RigidBody::MoveComTo(const Vec3& local) {
 
 void RigidBody::SetMass(float mass) {
   if (!(mass > 0.0f) || !std::isfinite(mass)) {
-    Log::Error("RigidBody on '" + gameObject().name + "': mass must be a positive number of kg, got " +
+    Log::Error(On("RigidBody", gameObject().path()) + "mass must be a positive number of kg, got " +
                std::to_string(mass) + "; keeping " + std::to_string(mass_) + ".");
     return;
   }
@@ -245,7 +246,7 @@ Vec3 RigidBody::centerOfMass() const {
 
 void RigidBody::SetCenterOfMass(const Vec3& local) {
   if (!std::isfinite(local.x) || !std::isfinite(local.y) || !std::isfinite(local.z)) {
-    Log::Error("RigidBody on '" + gameObject().name + "': the centre of mass must be finite; it is unchanged.");
+    Log::Error(On("RigidBody", gameObject().path()) + "the centre of mass must be finite; it is unchanged.");
     return;
   }
   // Game code re-applies its marker every step through a world-space round trip, which far from the

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/Result.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/scene/GameObject.h"
 
@@ -18,7 +19,7 @@ std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const Vec3& scale, 
   builtRadius_ = radius;
   const float r = radius * MaxAxis(scale);
   if (!(radius > 0.0f) || !(r > 0.0f) || !std::isfinite(r)) {
-    Log::Error("SphereCollider on '" + gameObject().name + "': radius must be positive and finite, got " +
+    Log::Error(On("SphereCollider", gameObject().path()) + "radius must be positive and finite, got " +
                std::to_string(radius) + ".");
     return nullptr;
   }

@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/Result.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainData.h"
@@ -28,11 +29,11 @@ std::unique_ptr<btCollisionShape> TerrainCollider::BuildShape(const Vec3&, bool 
   builtData_ = data;
   builtVersion_ = data ? data->version() : 0;
   if (!data) {
-    Log::Error("TerrainCollider on '" + gameObject().name +
-               "' has no terrain data (its own or a Terrain's); it does not collide.");
+    Log::Error(On("TerrainCollider", gameObject().path()) +
+               "it has no terrain data (its own or a Terrain's); it does not collide.");
     return nullptr;
   }
-  if (inBody) Log::Warning("TerrainCollider on '" + gameObject().name + "' is below a rigid body; it stays static.");
+  if (inBody) Log::Warning(On("TerrainCollider", gameObject().path()) + "it is below a rigid body; it stays static.");
   builtSize_ = data->size();
   const int n = data->heightmapResolution();
   previousHeights_.swap(heights_);

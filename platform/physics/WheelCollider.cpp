@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Result.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
@@ -132,8 +133,8 @@ void WheelCollider::Start() {
   if (!rt_.body) ResolveBody();
   if (!rt_.body && !rt_.reportedNoBody) {
     rt_.reportedNoBody = true;
-    Log::Error("WheelCollider on '" + gameObject().name +
-               "' has no RigidBody on its object or above it; the wheel does nothing");
+    Log::Error(On("WheelCollider", gameObject().path()) +
+               "it has no RigidBody on its object or above it; the wheel does nothing");
   }
 }
 

@@ -29,7 +29,11 @@ class RigidBody;
 /// targetPosition is where along the travel the spring is relaxed (0 = full extension, an ordinary
 /// spring); the car rests load / spring beyond it. dx/dt is the change of compression since the last
 /// tick on the same ground (so bumps and ramps are damped), the body's own approach speed on the first
-/// tick of a contact. Beyond full compression the spring keeps pushing (up to a wheel radius more).
+/// tick of a contact. Bump stop: over the last fifth of the travel (at least 2 cm) a progressive, fully
+/// damping stop removes a growing share of the contact point's approach (all of it at full travel,
+/// judged where the tick would end); there the wheel is a solid strut and the body lands on it, an
+/// overlap past full travel being pushed out over a few ticks. The stops of a body's wheels are solved
+/// together as sequential impulses; the tyre grips with the stop's load (up to two corner weights).
 /// The suspension force acts along the contact normal (never along the ground: only the tyre pushes
 /// there), the tyre forces in the ground plane, all at the contact point raised by forceAppPointDistance
 /// along the body's up axis; a dynamic body under the wheel gets the opposite force.
@@ -37,10 +41,11 @@ class RigidBody;
 /// Tyre and spin: see TyreModel.h. Each tick is split into sub-steps (ConfigureVehicleSubsteps) that
 /// re-run tyre and spin against the tick's single ground cast; the suspension force depends only on
 /// that cast and the compression rate, so it is the same in every sub-step. The averaged forces are
-/// applied. While static grip holds the wheel, its contact point is remembered and gently pulled back
-/// to, so a parked car does not creep by rounding over minutes. On a kinematic body the wheel casts,
-/// reports and rolls with the ground but pushes nothing. A body put to sleep stays asleep until a
-/// motor torque is applied.
+/// applied. Along the rolling direction a braked wheel holds the body's pull shared among the body's
+/// braked wheels only (free-rolling wheels pass theirs on). While static grip holds the wheel, its
+/// contact point is remembered and gently pulled back to, so a parked car does not creep by rounding
+/// over minutes. On a kinematic body the wheel casts, reports and rolls with the ground but pushes
+/// nothing. A body put to sleep stays asleep until a motor torque is applied.
 ///
 /// The sprung mass is the body's mass shared among its wheels so that the shares balance about the
 /// centre of mass; it is recomputed when a wheel is enabled or disabled, or the mass, the centre of
@@ -101,8 +106,8 @@ class WheelCollider final : public Component, public PhysicsStepListener {
   bool GetGroundHit(WheelHit& hit) const;
   /// Where the visible wheel goes: its centre, and the body's rotation turned by steer and spin.
   void GetWorldPose(Vec3& position, Quat& rotation) const;
-  /// Compression of the suspension, m: 0 fully extended, suspensionDistance fully compressed (up to a
-  /// radius more while pressed past it).
+  /// Compression of the suspension, m: 0 fully extended, suspensionDistance fully compressed (the hard
+  /// limit lets it pass that only by the little the last tick's forces carried it on).
   float compression() const { return rt_.compression; }
   /// Share of the body's mass this wheel carries at rest, kg (from the wheel layout and centre of mass).
   float sprungMass() const { return rt_.sprungMass; }

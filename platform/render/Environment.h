@@ -23,7 +23,7 @@ class Environment : public Component {
   float cloudCover = 0.45f;
   /// Exponential-squared fog toward the horizon colour; density per metre.
   bool fog = true;
-  float fogDensity = 0.0035f;
+  float fogDensity = 0.0022f;
 
   void Awake() override;
   /// Copies the fields into the world's RenderSettings (also called by Awake).

@@ -1,6 +1,7 @@
 #include "platform/render/MeshBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/render/Mesh.h"
@@ -140,6 +141,37 @@ void MeshBuilder::AddConvexSlab(const std::vector<Vec3>& corners, float height, 
     if (Dot(out, (a + b) * 0.5f - Vec3(centroid.x, bottom, centroid.z)) < 0.0f) out = -out;
     AddQuad(a, b, Vec3(b.x, height, b.z), Vec3(a.x, height, a.z), out);
   }
+}
+
+void MeshBuilder::AddEllipsoid(const Vec3& center, const Vec3& radii, int lon, int lat) {
+  lon = std::max(3, lon);
+  lat = std::max(2, lat);
+  auto& tris = submeshes_[static_cast<size_t>(submesh_)];
+  const uint32_t first = static_cast<uint32_t>(vertices_.size());
+  for (int j = 0; j <= lat; ++j) {
+    const float theta = kPi * static_cast<float>(j) / lat;  // 0 at the bottom
+    for (int i = 0; i <= lon; ++i) {
+      const float phi = 2.0f * kPi * static_cast<float>(i) / lon;
+      const Vec3 unit(std::sin(theta) * std::cos(phi), -std::cos(theta), std::sin(theta) * std::sin(phi));
+      Vertex(center + unit * radii, Normalized(unit / radii),
+             Vec2(static_cast<float>(i) / lon, static_cast<float>(j) / lat));
+    }
+  }
+  const uint32_t row = static_cast<uint32_t>(lon + 1);
+  for (int j = 0; j < lat; ++j)
+    for (int i = 0; i < lon; ++i) {
+      const uint32_t a = first + static_cast<uint32_t>(j) * row + static_cast<uint32_t>(i), b = a + 1, c = a + row,
+                     d = c + 1;
+      // Outward faces: the normal of each triangle points away from the centre.
+      for (const auto& t : {std::array<uint32_t, 3>{a, c, b}, std::array<uint32_t, 3>{b, c, d}}) {
+        const Vec3 n = Cross(vertices_[t[1]] - vertices_[t[0]], vertices_[t[2]] - vertices_[t[0]]);
+        const Vec3 mid = (vertices_[t[0]] + vertices_[t[1]] + vertices_[t[2]]) / 3.0f;
+        if (Dot(n, mid - center) >= 0.0f)
+          tris.insert(tris.end(), {t[0], t[1], t[2]});
+        else
+          tris.insert(tris.end(), {t[0], t[2], t[1]});
+      }
+    }
 }
 
 void MeshBuilder::AddMesh(const Mesh& mesh, const Mat4& matrix) {

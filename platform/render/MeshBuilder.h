@@ -43,6 +43,9 @@ class MeshBuilder {
   /// A convex polygon (corners in order around its rim, either way) at the given height, facing up, with
   /// vertical walls down to `bottom` when bottom < height.
   void AddConvexSlab(const std::vector<Vec3>& corners, float height, float bottom);
+  /// A smooth ellipsoid with `radii` along x, y, z, in `lon` x `lat` facets (low-poly props: tree
+  /// crowns, bushes).
+  void AddEllipsoid(const Vec3& center, const Vec3& radii, int lon = 8, int lat = 5);
   /// Every triangle of `mesh` (sub-mesh 0), moved by `matrix`.
   void AddMesh(const Mesh& mesh, const Mat4& matrix);
 

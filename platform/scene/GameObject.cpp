@@ -47,4 +47,10 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   return c;
 }
 
+std::string GameObject::path() const {
+  std::string out = name;
+  for (const Transform* t = transform().parent(); t; t = t->parent()) out = t->gameObject().name + "/" + out;
+  return out;
+}
+
 }  // namespace platform

@@ -21,6 +21,8 @@ class GameObject final : public Object {
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
+  /// Names from the root down, "Car/Body/COM", as messages name the object.
+  std::string path() const;
   std::string name;
   std::string tag = "Untagged";
 

@@ -1,6 +1,7 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Log.h"
@@ -9,10 +10,63 @@
 
 namespace platform {
 
+namespace {
+// One counter for every transform: a version is the newest stamp along the parent chain, which grows
+// whenever any of them changes and never falls when a transform is re-parented (that stamps it anew).
+uint64_t g_stamps = 0;
+}  // namespace
+
 void Transform::Touch() {
-  ++version_;
-  hasChanged = true;
-  for (Transform* c : children_) c->Touch();
+  stamp_ = ++g_stamps;
+  MarkWorldStale();
+}
+
+void Transform::MarkWorldStale() {
+  worldStale_ = true;
+  inverseStale_ = true;
+  for (Transform* c : children_)
+    if (!c->worldStale_) c->MarkWorldStale();
+}
+
+uint64_t Transform::version() const {
+  uint64_t v = stamp_;
+  for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->stamp_);
+  return v;
+}
+
+void Transform::UpdateWorld() const {
+  if (!worldStale_) return;
+  const Mat4 local =
+      glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.0f), localScale_);
+  if (parent_) {
+    parent_->UpdateWorld();
+    worldMatrix_ = parent_->worldMatrix_ * local;
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    worldScale_ = parent_->worldScale_ * localScale_;
+  } else {
+    worldMatrix_ = local;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldPosition_ = Vec3(worldMatrix_[3]);
+  auto solid = [](float v) { return std::fabs(v) > 1e-8f; };
+  worldInvertible_ =
+      (!parent_ || parent_->worldInvertible_) && solid(localScale_.x) && solid(localScale_.y) && solid(localScale_.z);
+  worldStale_ = false;
+}
+
+const Mat4& Transform::worldInverse() const {
+  UpdateWorld();
+  if (inverseStale_) {
+    worldInverse_ = glm::inverse(worldMatrix_);
+    inverseStale_ = false;
+  }
+  return worldInverse_;
+}
+
+bool Transform::Invertible() const {
+  UpdateWorld();
+  return worldInvertible_;
 }
 
 Transform* Transform::root() {
@@ -72,6 +126,7 @@ void Transform::DetachFromParent() {
   auto& list = parent_->children_;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   parent_ = nullptr;
+  Touch();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -128,13 +183,20 @@ void Transform::SetLocalScale(const Vec3& s) {
   Touch();
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-
-Quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+Vec3 Transform::position() const {
+  UpdateWorld();
+  return worldPosition_;
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Quat Transform::rotation() const {
+  UpdateWorld();
+  return worldRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+  UpdateWorld();
+  return worldScale_;
+}
 
 void Transform::SetPosition(const Vec3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
@@ -147,8 +209,10 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-  SetPosition(p);
-  SetRotation(q);
+  // Both from the parent's pose, then one change for the subtree.
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+  Touch();
 }
 
 void Transform::Translate(const Vec3& delta, bool inWorldSpace) {
@@ -176,19 +240,22 @@ void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp) {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-  Mat4 m =
-      glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * m : m;
+  UpdateWorld();
+  return worldMatrix_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+  return Invertible() ? worldInverse() : glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::TransformPoint(const Vec3& p) const {
-  const Vec3 local = localPosition_ + localRotation_ * (localScale_ * p);
-  return parent_ ? parent_->TransformPoint(local) : local;
+  UpdateWorld();
+  return Vec3(worldMatrix_ * glm::vec4(p, 1.0f));
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+  if (Invertible()) return Vec3(worldInverse() * glm::vec4(p, 1.0f));
+  // A zero scale somewhere: undo step by step, a zero axis reading 0.
   const Vec3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
   const Vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
   auto div = [](float a, float b) { return std::fabs(b) > 1e-8f ? a / b : 0.0f; };
@@ -199,11 +266,12 @@ Vec3 Transform::TransformDirection(const Vec3& d) const { return rotation() * d;
 Vec3 Transform::InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
 
 Vec3 Transform::TransformVector(const Vec3& v) const {
-  const Vec3 local = localRotation_ * (localScale_ * v);
-  return parent_ ? parent_->TransformVector(local) : local;
+  UpdateWorld();
+  return Vec3(worldMatrix_ * glm::vec4(v, 0.0f));
 }
 
 Vec3 Transform::InverseTransformVector(const Vec3& v) const {
+  if (Invertible()) return Vec3(worldInverse() * glm::vec4(v, 0.0f));
   const Vec3 inParent = parent_ ? parent_->InverseTransformVector(v) : v;
   const Vec3 unrotated = glm::inverse(localRotation_) * inParent;
   auto div = [](float a, float b) { return std::fabs(b) > 1e-8f ? a / b : 0.0f; };

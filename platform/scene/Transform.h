@@ -11,7 +11,10 @@ namespace platform {
 class GameObject;
 
 /// Position, rotation and scale of a scene object relative to its parent, plus the ordered child list.
-/// World values are computed from the parent chain on each read.
+/// World values are cached: a pose change marks this transform and its descendants stale (stopping at
+/// those already stale, whose own descendants are stale too), and the next world read recomputes the
+/// cache from the parent's. Reads are const but fill the cache; single-threaded like the rest of the
+/// scene.
 class Transform final : public Object {
  public:
   GameObject& gameObject() const { return *owner_; }
@@ -81,16 +84,24 @@ class Transform final : public Object {
   Vec3 TransformVector(const Vec3& v) const;
   Vec3 InverseTransformVector(const Vec3& v) const;
 
-  /// Bumps on every change to this transform's local pose; readers compare to notice moves.
-  uint64_t version() const { return version_; }
-  /// Set by every pose change here or above; cleared by whoever consumes it.
-  bool hasChanged = false;
+  /// Grows on every change of the world pose (this transform's own pose or re-parenting, or any
+  /// ancestor's); readers compare it to notice moves.
+  uint64_t version() const;
+  /// True after a pose change here or above since the last ClearHasChanged().
+  bool hasChanged() const { return version() > changeSeen_; }
+  void ClearHasChanged() { changeSeen_ = version(); }
 
  private:
   friend class GameObject;
   friend class World;
   explicit Transform(GameObject* owner) : owner_(owner) {}
+  // The local pose or the parent changed: new stamp, world caches here and below stale.
   void Touch();
+  void MarkWorldStale();
+  void UpdateWorld() const;
+  const Mat4& worldInverse() const;
+  // A zero scale here or above makes the world matrix singular; inverse reads then go step by step.
+  bool Invertible() const;
   void DetachFromParent();
 
   GameObject* owner_;
@@ -99,7 +110,18 @@ class Transform final : public Object {
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
-  uint64_t version_ = 0;
+  uint64_t stamp_ = 0;       // counter value of this transform's last own change
+  uint64_t changeSeen_ = 0;  // version() at the last ClearHasChanged()
+
+  // World cache, valid while !worldStale_ (and the inverse while also !inverseStale_).
+  mutable bool worldStale_ = true;
+  mutable bool inverseStale_ = true;
+  mutable bool worldInvertible_ = true;
+  mutable Mat4 worldMatrix_{1.0f};
+  mutable Mat4 worldInverse_{1.0f};
+  mutable Vec3 worldPosition_{0.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1.0f};
 };
 
 }  // namespace platform

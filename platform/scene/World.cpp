@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/core/Result.h"
 #include "platform/core/Time.h"
 
 namespace platform {
@@ -19,12 +20,6 @@ World* g_active = nullptr;
 double Now() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::string PathOf(const GameObject& go) {
-  std::string path = go.name;
-  for (const Transform* t = go.transform().parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
-  return path;
 }
 
 void CollectPreOrder(const GameObject& go, std::vector<const GameObject*>& out) {
@@ -46,7 +41,7 @@ class TreeCloneContext final : public CloneContext {
 
 World::World() : previousActive_(g_active) {
   g_active = this;
-  Time::Reset();  // each world starts its own clock
+  Time::Bind(&time_);  // each world runs its own clock
 }
 
 World::~World() {
@@ -58,7 +53,10 @@ World::~World() {
     if (r->top) r->top.destroy();
   routines_.clear();
   modules_.clear();
-  if (g_active == this) g_active = previousActive_;
+  if (g_active == this) {
+    g_active = previousActive_;
+    Time::Bind(g_active ? &g_active->time_ : nullptr);
+  }
 }
 
 World* World::Active() { return g_active; }
@@ -137,8 +135,8 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
       if (comp->destroying_) continue;
       std::unique_ptr<Component> copy = comp->Clone();
       if (!copy) {
-        Log::Error(std::string("Instantiate: component ") + comp->typeName() + " on '" + PathOf(*sources[i]) +
-                   "' cannot be copied; the clone goes without it.");
+        Log::Error("Instantiate: " + On(comp->typeName(), sources[i]->path()) +
+                   "the component cannot be copied; the clone goes without it.");
         continue;
       }
       copy->owner_ = clones[i];
@@ -267,26 +265,36 @@ void World::OnParentChanged(Transform& t, Transform* oldParent) {
   }
 }
 
-void World::ActivateTree(GameObject& root) {
-  std::vector<const GameObject*> order;
+// Switching an object on or off happens during play (lamps, indicators), so the walk order is kept
+// in reused buffers, one per nesting level (an Awake or OnEnable may switch another tree).
+std::vector<const GameObject*>& World::TreeOrder(GameObject& root) {
+  if (treeDepth_ == treeOrders_.size()) treeOrders_.emplace_back();
+  std::vector<const GameObject*>& order = treeOrders_[treeDepth_++];
+  order.clear();
   CollectPreOrder(root, order);
+  return order;
+}
+
+void World::ActivateTree(GameObject& root) {
+  std::vector<const GameObject*>& order = TreeOrder(root);
   for (const GameObject* cg : order) {
     auto& g = const_cast<GameObject&>(*cg);
     if (!g.activeInHierarchy()) continue;
     // Index loop: Awake may add components to its own object.
     for (size_t i = 0; i < g.components_.size(); ++i) ActivateComponent(*g.components_[i]);
   }
+  --treeDepth_;
 }
 
 void World::DeactivateTree(GameObject& root) {
-  std::vector<const GameObject*> order;
-  CollectPreOrder(root, order);
+  std::vector<const GameObject*>& order = TreeOrder(root);
   for (const GameObject* cg : order) {
     auto& g = const_cast<GameObject&>(*cg);
     for (size_t i = 0; i < g.components_.size(); ++i) DeactivateComponent(*g.components_[i]);
     // A deactivated object's routines end, as they would on a phone build.
     for (auto& c : g.components_) StopRoutines(c.get());
   }
+  --treeDepth_;
 }
 
 void World::ActivateComponent(Component& c) {
@@ -446,7 +454,14 @@ RoutineId World::StartRoutine(Component& owner, Routine routine) {
   }
   Routine::Handle h = routine.release();
   if (!h) return 0;
-  auto rec = std::make_unique<RoutineRecord>();
+  std::unique_ptr<RoutineRecord> rec;
+  if (spareRecords_.empty()) {
+    rec = std::make_unique<RoutineRecord>();
+  } else {
+    rec = std::move(spareRecords_.back());
+    spareRecords_.pop_back();
+    *rec = RoutineRecord{};
+  }
   rec->id = ++nextRoutineId_;
   rec->owner = &owner;
   rec->top = h;
@@ -482,11 +497,19 @@ void World::StopRoutines(const void* owner) {
 }
 
 void World::SweepRoutines() {
-  std::erase_if(routines_, [&](std::unique_ptr<RoutineRecord>& r) {
-    if (!r->done || r.get() == running_) return false;
+  size_t kept = 0;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    std::unique_ptr<RoutineRecord>& r = routines_[i];
+    if (!r->done || r.get() == running_) {
+      if (kept != i) routines_[kept] = std::move(r);
+      ++kept;
+      continue;
+    }
     if (r->top) r->top.destroy();
-    return true;
-  });
+    r->predicate = nullptr;
+    spareRecords_.push_back(std::move(r));
+  }
+  routines_.resize(kept);
 }
 
 void World::ResumeRoutines(WaitKind kind) {
@@ -573,7 +596,7 @@ void World::PostFromAnyThread(std::function<void()> fn) {
 
 void World::Frame(float deltaTime) {
   const double frameStart = Now();
-  Time::State& ts = Time::S();
+  Time::State& ts = time_;  // this world's clock (bound while it is the active one)
   deltaTime = std::max(0.0f, deltaTime);
   ts.unscaledDeltaTime = deltaTime;
   ts.deltaTime = deltaTime * ts.timeScale;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Routine.h"
 
@@ -59,6 +61,14 @@ class World {
 
   /// The world most recently created and still alive, for static facades that have no object to ask.
   static World* Active();
+
+  /// State of type T that belongs to this world: made on first use, destroyed with the world. Static
+  /// facades keep what they hold here, so nothing of one world leaks into the next.
+  template <class T>
+  T& Local();
+  /// Local<T>() of the active world; without one, a process-wide stand-in.
+  template <class T>
+  static T& ActiveLocal();
 
   // ---- objects ----
   GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -149,6 +159,7 @@ class World {
   GameObject* NewObject(std::string name);
   void ActivateComponent(Component& c);
   void DeactivateComponent(Component& c);
+  std::vector<const GameObject*>& TreeOrder(GameObject& root);
   void ActivateTree(GameObject& go);
   void DeactivateTree(GameObject& go);
   void Register(Component& c);
@@ -177,6 +188,7 @@ class World {
   std::vector<std::function<void()>> posted_;
 
   std::vector<std::unique_ptr<RoutineRecord>> routines_;
+  std::vector<std::unique_ptr<RoutineRecord>> spareRecords_;  // finished ones, reused by the next start
   RoutineRecord* running_ = nullptr;
   int routineDepth_ = 0;
   RoutineId nextRoutineId_ = 0;
@@ -186,7 +198,10 @@ class World {
   std::vector<std::unique_ptr<WorldModule>> modules_;
   std::unordered_map<std::type_index, WorldModule*> moduleByType_;
 
+  std::deque<std::vector<const GameObject*>> treeOrders_;  // deque: deeper levels never move shallower ones
+  size_t treeDepth_ = 0;
   double accumulator_ = 0.0;
+  Time::State time_;  // the clock Time's accessors read while this world is active
   FrameStats stats_;
   World* previousActive_ = nullptr;
 };
@@ -207,6 +222,24 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     for (T* c : r->gameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(c);
   }
   return out;
+}
+
+template <class T>
+struct WorldLocal final : WorldModule {
+  explicit WorldLocal(World&) {}
+  T value{};
+};
+
+template <class T>
+T& World::Local() {
+  return Module<WorldLocal<T>>().value;
+}
+
+template <class T>
+T& World::ActiveLocal() {
+  if (World* w = Active()) return w->Local<T>();
+  static T standIn{};
+  return standIn;
 }
 
 template <class T>

@@ -10,11 +10,9 @@
 namespace {
 
 TEST(CommandLine, ParsesTheHeadlessToolOptions) {
-  std::string err;
   auto cl = CommandLine::Parse({"--headless", "--scene", "TestTrack", "--frames", "120", "--screenshot", "a.png",
-                                "--seed", "7", "--size", "640x360"},
-                               err);
-  ASSERT_TRUE(cl) << err;
+                                "--seed", "7", "--size", "640x360"});
+  ASSERT_TRUE(cl) << cl.error().Text();
   EXPECT_TRUE(cl->headless);
   EXPECT_EQ(cl->scene, "TestTrack");
   EXPECT_EQ(cl->frames, 120);
@@ -41,8 +39,9 @@ TEST(CommandLine, RefusesBadArgumentsWithAReason) {
       {{"--csv", "out.csv"}, "--drive", "csv without a drive"},
   };
   for (const auto& c : cases) {
-    std::string err;
-    EXPECT_FALSE(CommandLine::Parse(c.args, err)) << c.why;
+    const auto cl = CommandLine::Parse(c.args);
+    ASSERT_FALSE(cl) << c.why;
+    const std::string err = cl.error().Text();
     EXPECT_NE(err.find(c.mentions), std::string::npos) << c.why << ": " << err;
   }
 }
@@ -61,9 +60,8 @@ TEST(CommandLine, WholeNumbersKeepTheirFullRangeOnEveryTarget) {
       {"99999999999999999999", false, 0u, "past 64 bits too"},
   };
   for (const Case& c : cases) {
-    std::string err;
-    auto cl = CommandLine::Parse({"--seed", c.seed}, err);
-    ASSERT_EQ(cl.has_value(), c.ok) << c.why << ": " << err;
+    auto cl = CommandLine::Parse({"--seed", c.seed});
+    ASSERT_EQ(cl.ok(), c.ok) << c.why << ": " << (cl ? "" : cl.error().Text());
     if (cl) {
       EXPECT_EQ(cl->seed, c.want) << c.why;
     }
@@ -72,15 +70,16 @@ TEST(CommandLine, WholeNumbersKeepTheirFullRangeOnEveryTarget) {
 
 TEST(CommandLine, HelpListsEveryOptionTheParserTakes) {
   const std::string usage = CommandLine::Usage();
-  for (const char* option : {"--headless", "--scene", "--frames", "--screenshot", "--shots", "--drive", "--car",
-                             "--csv", "--prefs", "--seed", "--size", "--help"}) {
+  for (const char* option :
+       {"--headless", "--scene", "--frames", "--screenshot", "--shots", "--drive", "--car", "--csv", "--audio-out",
+        "--prefs", "--seed", "--size", "--input", "--controller", "--mobile", "--hud", "--help"}) {
     EXPECT_NE(usage.find(std::string("  ") + option), std::string::npos) << option << " has no line in --help";
     std::vector<std::string> args = {option};
     if (std::string(option) != "--headless" && std::string(option) != "--help") args.push_back("1x1");
     if (std::string(option) == "--car" || std::string(option) == "--csv") args.insert(args.end(), {"--drive", "x"});
-    std::string err;
-    CommandLine::Parse(args, err);
-    EXPECT_EQ(err.find("unknown option"), std::string::npos) << option << " is listed but not parsed";
+    const auto cl = CommandLine::Parse(args);
+    EXPECT_TRUE(cl || cl.error().Text().find("unknown option") == std::string::npos)
+        << option << " is listed but not parsed";
   }
 }
 

@@ -15,9 +15,8 @@ class InputOptions : public ::testing::Test {
   void TearDown() override { MainCar_Settings::SetInstance(nullptr); }
 
   CommandLine Parse(const std::vector<std::string>& args) {
-    std::string err;
-    auto cl = CommandLine::Parse(args, err);
-    EXPECT_TRUE(cl) << err;
+    auto cl = CommandLine::Parse(args);
+    EXPECT_TRUE(cl) << (cl ? "" : cl.error().Text());
     return cl ? *cl : CommandLine{};
   }
 
@@ -32,9 +31,9 @@ TEST_F(InputOptions, ParsesTheDriverInputOptions) {
   EXPECT_EQ(cl.mobile, "Gyro");
   EXPECT_FALSE(cl.hud);
   EXPECT_TRUE(Parse({}).hud) << "the HUD is on by default";
-  std::string err;
-  EXPECT_FALSE(CommandLine::Parse({"--hud", "maybe"}, err));
-  EXPECT_NE(err.find("--hud wants on or off"), std::string::npos) << err;
+  const auto maybe = CommandLine::Parse({"--hud", "maybe"});
+  ASSERT_FALSE(maybe);
+  EXPECT_NE(maybe.error().Text().find("--hud wants on or off"), std::string::npos) << maybe.error().Text();
 }
 
 TEST_F(InputOptions, BuiltInScriptsPickTouchControlAndTheirMethod) {

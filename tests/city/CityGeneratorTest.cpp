@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -181,11 +182,13 @@ TEST_F(CityWorld, FarTilesDrawPlainBuildingsAndDropStreetFurniture) {
   CityGenerator& city = Generate(1);
   auto* lod = city.gameObject().GetComponent<CityLod>();
   ASSERT_NE(lod, nullptr);
-  ASSERT_FALSE(lod->tiles.empty());
-  const Vec3 centre = lod->tiles.front().center;
+  const auto it = std::find_if(lod->tiles.begin(), lod->tiles.end(),
+                               [](const CityLod::Tile& t) { return t.detail.get() && !t.furniture.empty(); });
+  ASSERT_NE(it, lod->tiles.end()) << "some tile has buildings and street furniture";
+  const CityLod::Tile& t = *it;
+  const Vec3 centre = t.center;
   lod->Apply(centre);
-  const CityLod::Tile& t = lod->tiles.front();
-  ASSERT_TRUE(t.detail.get() && t.simple.get());
+  ASSERT_TRUE(t.simple.get());
   EXPECT_TRUE(t.detail.get()->enabled());
   EXPECT_FALSE(t.simple.get()->enabled());
   lod->Apply(centre + Vec3(lod->detailDistance + 200.0f, 0, 0));

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "UITestWorld.h"
 #include "platform/core/Time.h"
+#include "platform/render/Light.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
 #include "ui/MainCar_DashboardInputs.h"
+#include "ui/MainCar_DashboardObjects.h"
 #include "ui/MainCar_InfoLabel.h"
 #include "ui/MainCar_UIDashboardButton.h"
 #include "ui/MainCar_UIDashboardDisplay.h"
@@ -225,6 +229,35 @@ TEST_F(Dashboard, InfoLabelShowsForASecondAfterTheLastMessage) {
   Frames(15);
   EXPECT_FALSE(label->text->enabled()) << "gone a second after it";
   EXPECT_EQ(label->text->text, "Lights on");
+}
+
+TEST_F(Dashboard, CarDialsTurnFromTheirRestPoseAndInteriorLightsFollowLowBeam) {
+  GameObject* dash = world.CreateObject("Dashboard", &car->transform());
+  GameObject* rpm = world.CreateObject("RPMDial", &dash->transform());  // found by its name
+  rpm->transform().SetLocalRotation(Euler(0, 0, 30));
+  GameObject* speed = world.CreateObject("Speed Needle", &dash->transform());
+  GameObject* lamp = world.CreateObject("Cabin Lamp", &dash->transform());
+  auto* light = lamp->AddComponent<Light>();
+  dash->SetActive(false);
+  auto* objects = dash->AddComponent<MainCar_DashboardObjects>();
+  objects->speedDial.dial = speed;
+  objects->speedDial.rotateAround = MainCar_DashboardObjects::RotateAround::X;
+  objects->interiorLights.push_back({light, 0.7f});
+  dash->SetActive(true);
+  ASSERT_EQ(objects->carController.get(), car);
+  ASSERT_EQ(objects->rPMDial.dial.get(), rpm);
+  car->engineRPM = 2000.0f;
+  car->speed = 40.0f;
+  car->lowBeamHeadLightsOn = true;
+  Frames(1);
+  const Vec3 r = rpm->transform().localEulerAngles();
+  EXPECT_NEAR(std::remainder(r.z - (30.0f - 100.0f), 360.0f), 0.0f, 0.01f) << "rest 30 degrees, then -0.05 x 2000";
+  EXPECT_NEAR(std::remainder(speed->transform().localEulerAngles().x + 40.0f, 360.0f), 0.0f, 0.01f)
+      << "about its local x";
+  EXPECT_FLOAT_EQ(light->intensity, 0.7f);
+  car->lowBeamHeadLightsOn = false;
+  Frames(1);
+  EXPECT_FLOAT_EQ(light->intensity, 0.0f);
 }
 
 }  // namespace

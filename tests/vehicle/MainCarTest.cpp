@@ -467,7 +467,8 @@ TEST_F(PlatformTypes, AudioTreeLoadsSourcesWithClipsReadFromWav) {
 TEST_F(PlatformTypes, ShippedEngineClipsLoadFromTheResourcesRoot) {
   RegisterAudioTypes();
   Resources::SetRoot(CITYDRIVE_ASSETS_DIR);
-  for (const char* path : {"Audio/Engine_I4/Start", "Audio/Engine_I4/Idle", "Audio/Engine_I4/HighOff", "Audio/Crash1"}) {
+  for (const char* path :
+       {"Audio/Engine_I4/Start", "Audio/Engine_I4/Idle", "Audio/Engine_I4/HighOff", "Audio/Crash1"}) {
     std::shared_ptr<AudioClip> clip = Resources::Load<AudioClip>(path).ValueOr(nullptr);
     ASSERT_NE(clip, nullptr) << path;
     EXPECT_GT(clip->length(), 0.1f) << path;

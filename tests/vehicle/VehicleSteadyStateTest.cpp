@@ -44,4 +44,23 @@ TEST_F(VehicleSteadyState, FrameAndPhysicsStepsDoNotAllocate) {
   EXPECT_FALSE(car.changingGear);
 }
 
+TEST_F(VehicleSteadyState, GearShiftsAllocateNothingOnceTheFirstHasRun) {
+  // The settings here carry no gear-shift clips: the one-shot shift sound is an object of its own.
+  // Not controllable, so the automatic gearbox leaves the chosen gears alone at standstill.
+  MainCarControllerVV3& car = SpawnVehicle([](MainCarControllerVV3& v) { v.canControl = false; }).car();
+  Run(0.5f);
+  car.GearShiftTo(1);  // the first change fills the routine pools
+  Run(1.0f);
+  ASSERT_EQ(car.currentGear, 1);
+  long allocations = 0;
+  for (int gear : {2, 1, 3, 0}) {
+    allocation_counter::Begin();
+    car.GearShiftTo(gear);
+    for (int i = 0; i < 25; ++i) world.Frame(0.02f);  // the whole change, 0.35 s, and after
+    allocations += allocation_counter::End();
+    EXPECT_EQ(car.currentGear, gear);
+  }
+  EXPECT_EQ(allocations, 0) << "heap allocations over four gear changes";
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // Touch tests of the web build in headless chromium, as a phone in landscape (844x390, touch).
 //   node run.mjs SITE_DIR [--shots DIR]
 // 1. Loads the page, waits for the driving scene, holds the gas pedal with one finger and a steering control
-//    with a second for 5 s, then reads the game's state through citydrive_state() and saves a screenshot.
+//    with a second for 5 s of game time, then reads the game's state through citydrive_state() and saves a screenshot.
 // 2. Stores a preference, reloads, and finds it again (saves live in IndexedDB).
 import http from 'node:http';
 import fs from 'node:fs';
@@ -77,8 +77,11 @@ async function fps(page, seconds) {
 try {
   // ---- drive with two fingers
   const { page, state, loadMs } = await openGame(process.env.CITYDRIVE_WEB_QUERY || '?scene=GameScene&controller=Mobile&mobile=TouchScreen');
-  await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(Module._citydrive_state())).car !== '',
-                             { timeout: 60000 });
+  // The car is in and the start-up loading overlay (5 s of game time) has gone.
+  await page.waitForFunction(() => {
+    const s = JSON.parse(Module.UTF8ToString(Module._citydrive_state()));
+    return s.car !== '' && s.time > 6;
+  }, { timeout: 180000, polling: 250 });
   console.log(`page loaded and first frame in ${loadMs} ms`);
   const before = await state();
   const cdp = await page.createCDPSession();
@@ -95,8 +98,8 @@ try {
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   const fingers = [{ x: gas.x, y: gas.y, id: 1 }, { x: steer.x, y: steer.y, id: 2 }];
   await touch('touchStart', fingers);
-  const end = Date.now() + 5000;
-  while (Date.now() < end) {
+  // Five seconds of game time: a slow software renderer stretches them, the game clock does not.
+  while ((await state()).time < before.time + 5) {
     await new Promise((r) => setTimeout(r, 100));
     await touch('touchMove', fingers);  // fingers rest; a real screen keeps reporting them
   }

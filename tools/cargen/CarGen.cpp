@@ -67,7 +67,12 @@ void CarGen::Register() {
         meshes[std::string(rest)] = mesh;
         return mesh;
       });
-  platform::Resources::AddTemplateCheck(&CarPartsCheck::Check);
+  platform::Resources::AddTemplateCheck(
+      [](std::string_view path, platform::GameObject& root) -> platform::Result<void> {
+        std::string why;
+        if (CarPartsCheck::Check(path, root, why)) return {};
+        return platform::Error{"", "", "", why};
+      });
 }
 
 }  // namespace cargen

@@ -21,7 +21,7 @@ ASPHALT = "MainCar Assets/Ground Materials/Asphalt"
 def hatch():
     return dict(type="Hatchback", length=3.95, width=1.72, groundY=-0.425, rideHeight=0.17, height=1.47,
                 beltHeight=0.9, noseHeight=0.68, tailHeight=0.98, bonnetLength=0.88, windscreenRun=0.78,
-                roofLength=1.68, rearWindowRun=0.38, tumblehome=0.8, wheelbase=2.45, track=1.45,
+                roofLength=1.45, rearWindowRun=0.72, tumblehome=0.8, wheelbase=2.45, track=1.45,
                 wheelRadius=0.31, wheelWidth=0.19, wheelCenterY=-0.115, rim="Steel",
                 paint=[0.78, 0.1, 0.07], rimColor=[0.75, 0.76, 0.78], caliperColor=[0.25, 0.25, 0.27],
                 headLamp=[0.6, 0.6, 0.3, 0.13], tailLamp=[0.66, 0.86, 0.2, 0.2], exhaust=[-0.45, 0.2], doors=2)
@@ -258,7 +258,8 @@ ENGINE_VOICE = {"0_Car": "Engine_I4", "1_Car": "Engine_I6", "2_Car": "Engine_V8_
 
 def audio(name):
     v = "Audio/" + ENGINE_VOICE[name]
-    return {"engineStartClip": f"{v}/Start", "engineClipIdle": f"{v}/Idle", "engineClipLow": f"{v}/LowOn",
+    # Three layers, each voice with its own off-throttle loops.
+    return {"audioType": "ThreeSource", "autoCreateEngineOffSounds": False, "engineStartClip": f"{v}/Start", "engineClipIdle": f"{v}/Idle", "engineClipLow": f"{v}/LowOn",
             "engineClipMed": f"{v}/MediumOn", "engineClipHigh": f"{v}/HighOn", "engineClipLowOff": f"{v}/LowOff",
             "engineClipMedOff": f"{v}/MediumOff", "engineClipHighOff": f"{v}/HighOff"}
 

@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::shared_ptr<AudioClip>> shared = {ClipSynth::TyreSkid(rate),
+                                                    ClipSynth::GroundSlide(rate),
                                                     ClipSynth::Wind(rate),
                                                     ClipSynth::TurboWhistle(rate),
                                                     ClipSynth::NitrousHiss(rate),

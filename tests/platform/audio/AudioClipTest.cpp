@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -363,6 +364,37 @@ TEST(AudioClipWav, ShippedClipsLoad) {
     ++loaded;
   }
   EXPECT_GT(loaded, 0);
+}
+
+// Every shipped engine loop (the layers the vehicle cross-fades) runs from its last sample into its first
+// no harder than it steps anywhere inside: no click at the seam. On and off twins match in length and
+// rate, so a cross-fade between them never drifts apart.
+TEST(AudioClipWav, ShippedEngineLoopsRepeatWithoutAClick) {
+  const std::filesystem::path dir = std::filesystem::path(CITYDRIVE_ASSETS_DIR) / "Resources" / "Audio";
+  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no generated clips in " << dir;
+  int voices = 0;
+  for (const auto& voice : std::filesystem::directory_iterator(dir)) {
+    if (!voice.is_directory() || voice.path().filename().string().rfind("Engine_", 0) != 0) continue;
+    ++voices;
+    for (const char* layer : {"Idle", "LowOn", "LowOff", "MediumOn", "MediumOff", "HighOn", "HighOff"}) {
+      const std::string file = (voice.path() / (std::string(layer) + ".wav")).string();
+      SCOPED_TRACE(file);
+      auto clip = AudioClip::LoadWav(file);
+      ASSERT_NE(clip, nullptr);
+      const auto& s = clip->data();
+      float largest = 0.0f;
+      for (size_t i = 1; i < s.size(); ++i) largest = std::max(largest, std::fabs(s[i] - s[i - 1]));
+      EXPECT_LE(std::fabs(s.front() - s.back()), largest) << "the loop clicks at its seam";
+    }
+    for (const char* layer : {"Low", "Medium", "High"}) {
+      auto on = AudioClip::LoadWav((voice.path() / (std::string(layer) + "On.wav")).string());
+      auto off = AudioClip::LoadWav((voice.path() / (std::string(layer) + "Off.wav")).string());
+      ASSERT_TRUE(on && off);
+      EXPECT_EQ(on->samples(), off->samples()) << voice.path() << " " << layer;
+      EXPECT_EQ(on->frequency(), off->frequency());
+    }
+  }
+  EXPECT_GE(voices, 4) << "voices for 3-, 4-, 6- and 8-cylinder engines";
 }
 
 // ---------------------------------------------------------------- from samples

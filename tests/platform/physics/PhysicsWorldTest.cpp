@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "PhysicsFixture.h"
 #include "platform/core/Log.h"
 #include "platform/physics/MeshCollider.h"
@@ -113,6 +116,33 @@ TEST_F(PhysicsContinuous, FastSmallBodyDoesNotTunnelThroughAThinWall) {
     else
       EXPECT_GT(shot->transform().position().z, 10.0f);
   }
+}
+
+TEST_F(PhysicsContinuous, AFastLandingOnAMeshStopsThereWithoutFreezingOrStoringSpeed) {
+  // A heavy slab dropped flat and fast onto a triangle floor: the sweep stops it at the first touch, and
+  // the speed into the floor must go with it, or the body sits pinned while gravity piles onto it.
+  GameObject* floor = world.CreateObject("Floor");
+  ASSERT_TRUE(floor->AddComponent<MeshCollider>()->SetMesh({{-20, 0, -20}, {20, 0, -20}, {20, 0, 20}, {-20, 0, 20}},
+                                                           {0, 2, 1, 0, 3, 2}));
+  GameObject* slab = Box(Vec3(0, 3, 0), Vec3(2, 0.5f, 4), 1000.0f);
+  auto* rb = slab->GetComponent<RigidBody>();
+  rb->SetVelocity(Vec3(5, -15, 0));
+  float highest = 0.0f, fastestDown = 0.0f;
+  int pinned = 0;
+  Vec3 last = slab->transform().position();
+  for (int i = 0; i < 100; ++i) {
+    Steps(1);
+    fastestDown = std::max(fastestDown, -rb->velocity().y);
+    if (i > 20) highest = std::max(highest, slab->transform().position().y);
+    if (Magnitude(slab->transform().position() - last) < 1e-3f && Magnitude(rb->velocity()) > 2.0f) ++pinned;
+    last = slab->transform().position();
+  }
+  EXPECT_EQ(pinned, 0) << "ticks held in place while its velocity says it moves";
+  const float fallSpeed = std::sqrt(15.0f * 15.0f + 2.0f * 9.81f * 2.75f);  // at the floor
+  EXPECT_LT(fastestDown, fallSpeed + 0.5f) << "m/s: no more than the drop gave it";
+  EXPECT_LT(highest, 1.0f) << "m: it lands and stays down, no launch";
+  EXPECT_NEAR(slab->transform().position().y, 0.25f, 0.05f) << "resting on the floor";
+  EXPECT_GT(slab->transform().position().x, 1.0f) << "m: it slid on rather than being held where it landed";
 }
 
 TEST_F(PhysicsMesh, StaticMeshHoldsBodiesAndBadMeshesAreRefused) {

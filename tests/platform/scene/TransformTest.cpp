@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/scene/Scene.h"
 
 namespace platform {
@@ -34,6 +36,66 @@ TEST(Transform, WorldPoseThroughParentChain) {
 
   wheel->transform().SetPosition({10, 4, 0});
   ExpectVec(wheel->transform().localPosition(), {0, 2, 0});
+}
+
+TEST(Transform, CachedWorldPosesFollowEveryChangeAboveThem) {
+  World world;
+  GameObject* root = world.CreateObject("Root");
+  GameObject* body = world.CreateObject("Body", &root->transform());
+  GameObject* wheel = world.CreateObject("Wheel", &body->transform());
+  wheel->transform().SetLocalPosition({1, 0, 0});
+  Transform& w = wheel->transform();
+  struct Step {
+    std::function<void()> change;
+    bool readBetween;  // read the grandchild after the first of two changes
+    Vec3 want;
+    const char* why;
+  };
+  const Step steps[] = {
+      {[&] {
+         root->transform().SetPosition({0, 0, 5});
+       },
+       false,
+       {1, 0, 5},
+       "the root moves"},
+      {[&] { body->transform().SetLocalRotation(Euler(0, 90, 0)); }, true, {0, 0, 4}, "the middle turns"},
+      {[&] {
+         root->transform().SetLocalScale({2, 2, 2});
+       },
+       false,
+       {0, 0, 3},
+       "the root scales"},
+      {[&] { body->transform().SetParent(nullptr, false); }, false, {0, 0, -1}, "the middle leaves, keeping its local"},
+      {[&] { body->transform().SetParent(&root->transform(), false); }, true, {0, 0, 3}, "and comes back"},
+  };
+  uint64_t version = w.version();
+  for (const Step& s : steps) {
+    if (s.readBetween) (void)w.position();
+    s.change();
+    // A second change while the grandchild is still stale: its cache must not be left behind.
+    root->transform().SetPosition(root->transform().position() + Vec3(0, 1, 0));
+    root->transform().SetPosition(root->transform().position() - Vec3(0, 1, 0));
+    ExpectVec(w.position(), s.want);
+    ExpectVec(w.InverseTransformPoint(s.want), {0, 0, 0});
+    EXPECT_GT(w.version(), version) << s.why << ": a change above counts as a move";
+    EXPECT_TRUE(w.hasChanged()) << s.why;
+    version = w.version();
+    w.ClearHasChanged();
+    EXPECT_FALSE(w.hasChanged());
+  }
+  const uint64_t still = w.version();
+  (void)w.position();
+  EXPECT_EQ(w.version(), still) << "reading changes nothing";
+}
+
+TEST(Transform, ZeroScaleReadsStayFinite) {
+  World world;
+  GameObject* parent = world.CreateObject("Flat");
+  GameObject* child = world.CreateObject("Child", &parent->transform());
+  parent->transform().SetLocalScale({1, 0, 1});
+  child->transform().SetLocalPosition({1, 1, 1});
+  ExpectVec(child->transform().position(), {1, 0, 1});
+  ExpectVec(parent->transform().InverseTransformPoint({1, 5, 1}), {1, 0, 1});
 }
 
 TEST(Transform, ReparentingKeepsOrResetsTheWorldPose) {

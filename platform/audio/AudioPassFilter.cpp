@@ -1,4 +1,4 @@
-#include "platform/audio/AudioLowPassFilter.h"
+#include "platform/audio/AudioPassFilter.h"
 
 #include <cmath>
 
@@ -9,30 +9,26 @@
 namespace platform {
 namespace {
 
-constexpr float kShelfHz = 5000.0f;  // where the EFX low-pass shelf sits
-
 float Sanitized(float v, float lo, float hi, float fallback) { return std::isfinite(v) ? Clamp(v, lo, hi) : fallback; }
 
 }  // namespace
 
-AudioLowPassFilter::AudioLowPassFilter(const AudioLowPassFilter& other)
-    : Component(other), cutoffFrequency(other.cutoffFrequency), lowpassResonanceQ(other.lowpassResonanceQ) {}
-
-float AudioLowPassFilter::GainHFFor(float cutoff, float resonance) {
+float AudioPassFilter::Magnitude(Pass pass, float atHz, float cutoff, float resonance) {
   const float fc = Sanitized(cutoff, 10.0f, 22000.0f, 5000.0f);
   const float q = 0.70710678f * Sanitized(resonance, 1.0f, 10.0f, 1.0f);
-  const float x = kShelfHz / fc;
+  const float x = atHz / fc;
   const float a = 1.0f - x * x;
   const float b = x / q;
-  return Clamp01(1.0f / std::sqrt(a * a + b * b));
+  const float numerator = pass == Pass::Low ? 1.0f : x * x;
+  return Clamp01(numerator / std::sqrt(a * a + b * b));
 }
 
-void AudioLowPassFilter::OnEnable() {
+void AudioPassFilter::OnEnable() {
   live_ = true;
   for (AudioSource* s : gameObject().GetComponents<AudioSource>()) s->RefreshFilters();
 }
 
-void AudioLowPassFilter::OnDisable() {
+void AudioPassFilter::OnDisable() {
   live_ = false;
   for (AudioSource* s : gameObject().GetComponents<AudioSource>()) s->RefreshFilters();
 }
