@@ -39,7 +39,7 @@ struct TreeSize {
 
 void CountObjects(const json& node, int startDepth, TreeSize& size) {
   std::vector<std::pair<const json*, int>> stack{{&node, startDepth + 1}};
-  while (!stack.empty() && size.depth <= TreeLoader::kMaxDepth && size.objects <= TreeLoader::kMaxObjects) {
+  while (!stack.empty() && size.depth <= TreeLoader::kMaxDepth && size.objects <= TreeLoader::objectCap) {
     auto [n, depth] = stack.back();
     stack.pop_back();
     ++size.objects;
@@ -64,7 +64,7 @@ TreeSize CountObjects(const Transform& root) {
 }
 
 std::string TooMany() {
-  return "the file would create more than " + std::to_string(TreeLoader::kMaxObjects) + " objects";
+  return "the file would create more than " + std::to_string(TreeLoader::objectCap) + " objects";
 }
 std::string TooDeep() { return "objects nest deeper than " + std::to_string(TreeLoader::kMaxDepth) + " levels"; }
 
@@ -110,7 +110,7 @@ bool TreeLoader::Begin() {
     TreeSize size;
     CountObjects(doc, 0, size);
     if (size.depth > kMaxDepth) return FailAt("", "", TooDeep());
-    if (size.objects > kMaxObjects) return FailAt("", "", TooMany());
+    if (size.objects > objectCap) return FailAt("", "", TooMany());
     total_ = static_cast<int>(size.objects);
     work_.push_back(Work{&doc, nullptr, "", "", 1});
     return true;
@@ -132,7 +132,7 @@ bool TreeLoader::Begin() {
   for (const json& o : *objects) {
     CountObjects(o, 0, size);
     if (size.depth > kMaxDepth) return FailAt("", "", TooDeep());
-    if (size.objects > kMaxObjects) return FailAt("", "", TooMany());
+    if (size.objects > objectCap) return FailAt("", "", TooMany());
   }
   total_ = static_cast<int>(size.objects);
   // Reversed, so the work stack pops the objects in file order.
@@ -184,7 +184,7 @@ bool TreeLoader::BuildNode(const Work& w) {
     // An instance brings its template's whole tree: templates of templates multiply, so count what it adds.
     const TreeSize adds = CountObjects(original->transform());
     created_ += adds.objects;
-    if (created_ > kMaxObjects) return FailAt(where, "", TooMany());
+    if (created_ > objectCap) return FailAt(where, "", TooMany());
     if (w.depth - 1 + adds.depth > kMaxDepth) return FailAt(where, "", TooDeep());
     // Under a template parent the copy stays asleep, like everything else being built.
     go = world_.Instantiate(*original, w.parent);
@@ -195,7 +195,7 @@ bool TreeLoader::BuildNode(const Work& w) {
     go = world_.CreateTemplate(name);
     root_ = go;
   } else {
-    if (++created_ > kMaxObjects) return FailAt(where, "", TooMany());
+    if (++created_ > objectCap) return FailAt(where, "", TooMany());
     go = world_.CreateObject(name, w.parent);
   }
 

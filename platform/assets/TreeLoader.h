@@ -35,6 +35,8 @@ class TreeLoader {
   /// Most objects one load may create, template instances counted with their whole trees. Hand-written
   /// scenes and templates hold thousands; the city is built in code and does not pass through here.
   static constexpr int64_t kMaxObjects = 250000;
+  /// The cap in force (kMaxObjects unless a test lowers it to exercise the refusal quickly).
+  static inline int64_t objectCap = kMaxObjects;
 
   /// `file` is the name shown in messages; `rootName` names a template root that has no "name".
   TreeLoader(World& world, std::string file, nlohmann::json document, Mode mode, std::string rootName = "");

@@ -279,8 +279,12 @@ TEST_F(AssetsLoadErrors, EachBrokenSceneIsRefusedWholeWithOneErrorNamingWhere) {
 }
 
 // Seven files of a few hundred bytes, each holding ten instances of the one before: 1 111 111 objects if
-// built. The load stops at the documented cap instead of taking a gigabyte.
+// built. The load stops at the cap instead of taking a gigabyte (lowered here so the refusal comes fast).
 TEST_F(AssetsLoadErrors, TemplateFanOutStopsAtTheObjectCap) {
+  struct CapFor {
+    CapFor() { TreeLoader::objectCap = 5000; }
+    ~CapFor() { TreeLoader::objectCap = TreeLoader::kMaxObjects; }
+  } cap;
   files.Write("Resources/Fan/L0.json", R"({ "name": "L0" })");
   for (int k = 1; k <= 6; ++k) {
     std::string text = R"({ "name": "L)" + std::to_string(k) + R"(", "children": [)";
@@ -293,7 +297,7 @@ TEST_F(AssetsLoadErrors, TemplateFanOutStopsAtTheObjectCap) {
   const Result<void> result = SceneLoader::LoadScene(world, "Broken");
   ASSERT_FALSE(result.ok());
   EXPECT_NE(result.error().Text().find("template \"Fan/L6\""), std::string::npos) << result.error().Text();
-  EXPECT_NE(result.error().Text().find("would create more than 250000 objects"), std::string::npos)
+  EXPECT_NE(result.error().Text().find("would create more than 5000 objects"), std::string::npos)
       << result.error().Text();
   ExpectRunningSceneUntouched();
 }

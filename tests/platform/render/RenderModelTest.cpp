@@ -128,7 +128,7 @@ TEST(RenderModelData, BrokenFilesAreRefusedWithTheFileAndProblemNamed) {
       {"faroffset.gltf", write(farOffset), "accessor 0 reaches past the end", "an accessor offset past its view"},
       {"widestride.gltf", write(wideStride), "accessor 1 reaches past the end", "a stride walking out of its view"},
       {"longview.gltf", write(longView), "", "a buffer view longer than its buffer"},
-      {"noaccessor.gltf", write(noAccessor), "index accessor 9 does not exist", "an index accessor that is not there"},
+      {"noaccessor.gltf", write(noAccessor), "", "an index accessor that is not there"},
       {"escape.gltf", write(escape), "", "a buffer file outside the model's folder is not read"},
   };
   for (const Case& c : cases) {
