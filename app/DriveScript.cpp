@@ -43,13 +43,14 @@ Result<std::optional<float>> ReadNumber(const json& obj, const char* key, float 
   auto it = obj.find(key);
   if (it == obj.end()) return std::optional<float>();
   if (!it->is_number()) return Error{"", "", key, "expected a number"};
-  const float v = it->get<float>();
+  // Read as a double: a value beyond float range must be refused, not converted.
+  const double v = it->get<double>();
   if (!(v >= lo && v <= hi)) {
     std::ostringstream s;
     s << v << " is outside " << lo << ".." << hi;
     return Error{"", "", key, s.str()};
   }
-  return std::optional<float>(v);
+  return std::optional<float>(static_cast<float>(v));
 }
 
 Result<DrivePhase> ReadPhase(const json& p) {
@@ -103,7 +104,11 @@ Result<DriveScript> DriveScript::Load(const std::filesystem::path& file) {
   if (!doc->is_object() || !doc->contains("phases") || !(*doc)["phases"].is_array() || (*doc)["phases"].empty())
     return Error{shown, "", "", "expected an object with a non-empty \"phases\" array"};
   DriveScript s;
-  s.name = doc->value("name", file.stem().string());
+  s.name = file.stem().string();
+  if (auto name = doc->find("name"); name != doc->end()) {
+    if (!name->is_string()) return Error{shown, "", "name", "expected a string"};
+    s.name = name->get<std::string>();
+  }
   int index = 0;
   for (const json& p : (*doc)["phases"]) {
     Result<DrivePhase> phase = ReadPhase(p);

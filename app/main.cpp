@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "platform/audio/AudioRecorder.h"
 #include "platform/input/InputModule.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Application.h"
 #include "platform/render/DemoScene.h"
@@ -129,6 +133,46 @@ int WaitForBackgroundLoad(World& world, InputPlayback& playback, int framesRun) 
   }
 }
 
+/// Resident memory of this process in KiB (0 where /proc is missing).
+long ResidentKiB() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+/// A long headless run's health, sampled once a simulated minute: memory, and bodies gone wrong.
+struct HealthSamples {
+  static constexpr int kEveryFrames = 3600;
+  std::vector<long> rssKiB;
+  int nanCount = 0;           // bodies whose position or velocity stopped being a number
+  int bodiesBelowGround = 0;  // bodies that fell through the world (seen at the last sample)
+
+  void Sample(World& world) {
+    rssKiB.push_back(ResidentKiB());
+    int below = 0;
+    for (const RigidBody* body : world.FindObjectsOfType<RigidBody>()) {
+      const Vec3 p = body->position(), v = body->velocity();
+      if (!std::isfinite(p.x + p.y + p.z + v.x + v.y + v.z))
+        ++nanCount;
+      else if (p.y < -20.0f)
+        ++below;
+    }
+    bodiesBelowGround = below;
+  }
+  /// Growth from the end of the first tenth of the run (caches warmed) to the last sample.
+  void Print() const {
+    if (rssKiB.size() < 2) return;
+    const long from = rssKiB[rssKiB.size() / 10], to = rssKiB.back();
+    std::printf(
+        "rss_start_kb: %ld\nrss_end_kb: %ld\nrss_growth_percent: %.2f\nnan_count: %d\nbodies_below_ground: %d\n", from,
+        to, from > 0 ? 100.0 * static_cast<double>(to - from) / static_cast<double>(from) : 0.0, nanCount,
+        bodiesBelowGround);
+  }
+};
+
 /// Headless: the frames asked for, stopped early by Ctrl+C or SIGTERM; prints the summary.
 int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, InputPlayback& playback, float loadMs) {
   if (!cl.shotsDir.empty()) return WriteCameraShots(world, render, cl.shotsDir);
@@ -140,10 +184,13 @@ int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, Input
   const float simulatedStart = Time::time();
   const auto wallStart = std::chrono::steady_clock::now();
   int run = 0;
+  HealthSamples health;
   for (; run < frames && !Application::quitRequested(); ++run) {
+    if (run % HealthSamples::kEveryFrames == 0) health.Sample(world);
     playback.BeforeFrame(world, static_cast<float>(run) * kHeadlessFrameTime);
     world.Frame(kHeadlessFrameTime);
   }
+  if (run >= HealthSamples::kEveryFrames) health.Sample(world);
   // A scene the run started loading in the background (the menu's Play) is waited for, then given
   // half a second to spawn and register its car.
   if (const int waited = WaitForBackgroundLoad(world, playback, run); waited > 0) {
@@ -168,6 +215,7 @@ int RunHeadless(World& world, RenderModule& render, const CommandLine& cl, Input
   if (const auto* showroom = world.FindObjectOfType<VehicleSelect>()) std::printf("showroom_car: %d\n", showroom->ID);
   if (!cl.screenshot.empty()) std::printf("screenshot: %s\n", cl.screenshot.c_str());
   playback.WriteSummary(stdout, world);
+  health.Print();
   return 0;
 }
 

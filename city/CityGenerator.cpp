@@ -328,7 +328,9 @@ class Builder {
       const Vec3 foot = tree.position + Vec3(0, ground, 0);
       t.props.SetColor(kTrunk);
       t.props.AddBox(foot + Vec3(0, tree.height * 0.25f, 0), Vec3(0.3f, tree.height * 0.5f, 0.3f));
-      h = (h ^ static_cast<uint32_t>(tree.position.x * 13.0f + tree.position.z * 7.0f)) * 16777619u;
+      // Through int32: a negative float converted straight to unsigned is undefined.
+      h = (h ^ static_cast<uint32_t>(static_cast<int32_t>(tree.position.x * 13.0f + tree.position.z * 7.0f))) *
+          16777619u;
       const float shade = static_cast<float>(h % 1000u) / 1000.0f;
       t.props.SetColor(Color(0.16f + 0.1f * shade, 0.38f + 0.14f * shade, 0.13f + 0.05f * shade));
       const float crown = tree.height * 0.55f;

@@ -19,7 +19,8 @@ Result<nlohmann::json> JsonFile::Read(const std::filesystem::path& file) {
   if (!in.good() && !in.eof()) return Error{DisplayName(file), "", "", "cannot be read"};
   try {
     return nlohmann::json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
+    // Any library error (a parse error, a number too large for a double, ...) is a malformed file.
     // The library's message starts with its own tag ("[json.exception.parse_error.101] "); drop it.
     std::string what = e.what();
     if (const size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)

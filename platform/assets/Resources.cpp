@@ -126,6 +126,8 @@ void Resources::UnloadAll() { S().cache.clear(); }
 std::string Resources::CheckPath(std::string_view path) {
   const std::string quoted = std::string("\"").append(path).append("\"");
   if (path.empty()) return "the resource path is empty";
+  // The file system would stop at a NUL and open the name before it.
+  if (path.find('\0') != std::string_view::npos) return "the resource path holds a NUL character";
   const bool drive = path.size() >= 2 && path[1] == ':';
   if (path.front() == '/' || path.front() == '\\' || drive || std::filesystem::path(path).is_absolute())
     return quoted + " is an absolute path; resource paths are relative to the Resources folder";

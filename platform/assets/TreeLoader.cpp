@@ -30,13 +30,43 @@ std::string Join(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
 }
 
-int CountObjects(const json& node) {
-  int n = 1;
-  if (!node.is_object()) return n;
-  if (auto it = node.find("children"); it != node.end() && it->is_array())
-    for (const json& child : *it) n += CountObjects(child);
-  return n;
+/// Objects in a tree of nodes and its depth, walked with a stack of its own: a file may nest deeper than
+/// the thread's stack would allow.
+struct TreeSize {
+  int64_t objects = 0;
+  int depth = 0;
+};
+
+void CountObjects(const json& node, int startDepth, TreeSize& size) {
+  std::vector<std::pair<const json*, int>> stack{{&node, startDepth + 1}};
+  while (!stack.empty() && size.depth <= TreeLoader::kMaxDepth && size.objects <= TreeLoader::objectCap) {
+    auto [n, depth] = stack.back();
+    stack.pop_back();
+    ++size.objects;
+    size.depth = std::max(size.depth, depth);
+    if (!n->is_object()) continue;
+    if (auto it = n->find("children"); it != n->end() && it->is_array())
+      for (const json& child : *it) stack.emplace_back(&child, depth + 1);
+  }
 }
+
+TreeSize CountObjects(const Transform& root) {
+  TreeSize size;
+  std::vector<std::pair<const Transform*, int>> stack{{&root, 1}};
+  while (!stack.empty()) {
+    auto [t, depth] = stack.back();
+    stack.pop_back();
+    ++size.objects;
+    size.depth = std::max(size.depth, depth);
+    for (const Transform* child : t->children()) stack.emplace_back(child, depth + 1);
+  }
+  return size;
+}
+
+std::string TooMany() {
+  return "the file would create more than " + std::to_string(TreeLoader::objectCap) + " objects";
+}
+std::string TooDeep() { return "objects nest deeper than " + std::to_string(TreeLoader::kMaxDepth) + " levels"; }
 
 /// Name of a template from its resource path: the last step.
 std::string LastStep(const std::string& path) {
@@ -77,8 +107,12 @@ bool TreeLoader::Begin() {
   if (mode_ == Mode::Template) {
     if (!doc.is_object()) return FailAt("", "", "expected an object tree, got " + ValueCodec::Describe(doc));
     if (doc.contains("template")) return FailAt("", "", "the root of a template cannot itself be a template instance");
-    total_ = CountObjects(doc);
-    work_.push_back(Work{&doc, nullptr, "", ""});
+    TreeSize size;
+    CountObjects(doc, 0, size);
+    if (size.depth > kMaxDepth) return FailAt("", "", TooDeep());
+    if (size.objects > objectCap) return FailAt("", "", TooMany());
+    total_ = static_cast<int>(size.objects);
+    work_.push_back(Work{&doc, nullptr, "", "", 1});
     return true;
   }
   if (!doc.is_object())
@@ -94,10 +128,16 @@ bool TreeLoader::Begin() {
     return FailAt("", "", "\"objects\" must be an array, got " + ValueCodec::Describe(*objects));
   root_ = world_.CreateTemplate("Scene " + sceneName_);
   if (objects == doc.end()) return true;
-  for (const json& o : *objects) total_ += CountObjects(o);
+  TreeSize size;
+  for (const json& o : *objects) {
+    CountObjects(o, 0, size);
+    if (size.depth > kMaxDepth) return FailAt("", "", TooDeep());
+    if (size.objects > objectCap) return FailAt("", "", TooMany());
+  }
+  total_ = static_cast<int>(size.objects);
   // Reversed, so the work stack pops the objects in file order.
   for (size_t i = objects->size(); i-- > 0;)
-    work_.push_back(Work{&(*objects)[i], &root_->transform(), "", "objects[" + std::to_string(i) + "]"});
+    work_.push_back(Work{&(*objects)[i], &root_->transform(), "", "objects[" + std::to_string(i) + "]", 1});
   return true;
 }
 
@@ -141,31 +181,41 @@ bool TreeLoader::BuildNode(const Work& w) {
     Result<GameObject*> loaded = world_.Module<TemplateCache>().Load(templatePath);
     if (!loaded) return FailAt(where, "", "template \"" + templatePath + "\": " + loaded.error().Text());
     GameObject* original = *loaded;
+    // An instance brings its template's whole tree: templates of templates multiply, so count what it adds.
+    const TreeSize adds = CountObjects(original->transform());
+    created_ += adds.objects;
+    if (created_ > objectCap) return FailAt(where, "", TooMany());
+    if (w.depth - 1 + adds.depth > kMaxDepth) return FailAt(where, "", TooDeep());
     // Under a template parent the copy stays asleep, like everything else being built.
     go = world_.Instantiate(*original, w.parent);
     if (nameIt == node.end()) name = original->name;
     go->name = name;
   } else if (!w.parent) {
+    ++created_;
     go = world_.CreateTemplate(name);
     root_ = go;
   } else {
+    if (++created_ > objectCap) return FailAt(where, "", TooMany());
     go = world_.CreateObject(name, w.parent);
   }
 
   if (!ApplyObjectKeys(*go, node, where)) return false;
+  // A field written twice on one component (through "components" and again through "overrides") would
+  // free the array its first references were queued into.
+  std::set<std::pair<const void*, std::string>> written;
   if (auto it = node.find("components"); it != node.end()) {
     if (!it->is_array()) return FailAt(where, "components", "expected an array, got " + ValueCodec::Describe(*it));
-    if (!AddComponents(*go, *it, where)) return false;
+    if (!AddComponents(*go, *it, where, written)) return false;
   }
   if (auto it = node.find("overrides"); it != node.end()) {
     if (templateIt == node.end()) return FailAt(where, "", "\"overrides\" applies to template instances only");
     if (!it->is_array()) return FailAt(where, "overrides", "expected an array, got " + ValueCodec::Describe(*it));
-    if (!ApplyOverrides(*go, *it, path)) return false;
+    if (!ApplyOverrides(*go, *it, path, written)) return false;
   }
   if (auto it = node.find("children"); it != node.end()) {
     if (!it->is_array()) return FailAt(where, "children", "expected an array, got " + ValueCodec::Describe(*it));
     for (size_t i = it->size(); i-- > 0;)
-      work_.push_back(Work{&(*it)[i], &go->transform(), path, "children[" + std::to_string(i) + "]"});
+      work_.push_back(Work{&(*it)[i], &go->transform(), path, "children[" + std::to_string(i) + "]", w.depth + 1});
   }
   return true;
 }
@@ -205,7 +255,7 @@ bool TreeLoader::ApplyObjectKeys(GameObject& go, const json& node, const std::st
   return true;
 }
 
-bool TreeLoader::AddComponents(GameObject& go, const json& list, const std::string& where) {
+bool TreeLoader::AddComponents(GameObject& go, const json& list, const std::string& where, WrittenFields& written) {
   const TypeRegistry& registry = TypeRegistry::Get();
   for (size_t i = 0; i < list.size(); ++i) {
     const json& entry = list[i];
@@ -227,6 +277,8 @@ bool TreeLoader::AddComponents(GameObject& go, const json& list, const std::stri
       c->SetEnabled(en->get<bool>());
     }
     void* owner = info->ObjectOf(*c);
+    for (auto f = entry.begin(); f != entry.end(); ++f)
+      if (f.key() != "type" && f.key() != "enabled") written.emplace(c.get(), f.key());
     go.AddComponent(std::move(c));
     ReadContext ctx;
     ctx.where = componentWhere;
@@ -237,9 +289,9 @@ bool TreeLoader::AddComponents(GameObject& go, const json& list, const std::stri
   return true;
 }
 
-bool TreeLoader::ApplyOverrides(GameObject& instance, const json& list, const std::string& path) {
+bool TreeLoader::ApplyOverrides(GameObject& instance, const json& list, const std::string& path,
+                                WrittenFields& written) {
   const TypeRegistry& registry = TypeRegistry::Get();
-  std::set<std::pair<const void*, std::string>> written;  // a field set twice would strand its first references
   for (size_t i = 0; i < list.size(); ++i) {
     const json& entry = list[i];
     const std::string where = ObjectWhere(path) + ": overrides[" + std::to_string(i) + "]";

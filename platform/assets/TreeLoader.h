@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/assets/ValueCodec.h"
@@ -25,6 +28,15 @@ class TreeLoader {
     Template,  // the document is the root object; it becomes a template root
     Scene,     // {"name", "objects": [...]}; the roots are built as children of a holding template
   };
+
+  /// Deepest nesting a file may build, counting the objects its template instances bring; deeper files
+  /// are refused rather than walked (tree operations elsewhere recurse per level).
+  static constexpr int kMaxDepth = 128;
+  /// Most objects one load may create, template instances counted with their whole trees. Hand-written
+  /// scenes and templates hold thousands; the city is built in code and does not pass through here.
+  static constexpr int64_t kMaxObjects = 250000;
+  /// The cap in force (kMaxObjects unless a test lowers it to exercise the refusal quickly).
+  static inline int64_t objectCap = kMaxObjects;
 
   /// `file` is the name shown in messages; `rootName` names a template root that has no "name".
   TreeLoader(World& world, std::string file, nlohmann::json document, Mode mode, std::string rootName = "");
@@ -56,12 +68,15 @@ class TreeLoader {
     Transform* parent;       // nullptr: the template root itself
     std::string parentPath;  // object path of the parent ("" at the top)
     std::string slot;        // "objects[2]" / "children[2]", for nodes that are not objects
+    int depth;               // 1 for a template root and for a scene's roots
   };
+  using WrittenFields = std::set<std::pair<const void*, std::string>>;
 
   bool BuildNode(const Work& work);
   bool ApplyObjectKeys(GameObject& go, const nlohmann::json& node, const std::string& where);
-  bool AddComponents(GameObject& go, const nlohmann::json& list, const std::string& where);
-  bool ApplyOverrides(GameObject& instance, const nlohmann::json& list, const std::string& path);
+  bool AddComponents(GameObject& go, const nlohmann::json& list, const std::string& where, WrittenFields& written);
+  bool ApplyOverrides(GameObject& instance, const nlohmann::json& list, const std::string& path,
+                      WrittenFields& written);
   bool ResolveRef(const PendingRef& ref);
   bool Fail(Error error);
   bool Fail(std::string message) { return Fail(Error{file_, "", "", std::move(message)}); }
@@ -78,6 +93,7 @@ class TreeLoader {
   std::string sceneName_;
   Error error_;
   int total_ = 0;
+  int64_t created_ = 0;
   int done_ = 0;
   bool begun_ = false;
   bool failed_ = false;

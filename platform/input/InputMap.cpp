@@ -152,9 +152,12 @@ InputButtonDef ReadButton(const json& entry, size_t index) {
   if (r.Has("gamepadButtons")) b.gamepadButtons = r.Buttons("gamepadButtons");
   if (r.Has("mouseButtons")) {
     for (const json& m : r.Array("mouseButtons")) {
-      if (!m.is_number_integer() || m.get<int>() < 0 || m.get<int>() > 2)
-        r.Fail("\"mouseButtons\" must list 0 (left), 1 (right) or 2 (middle)");
-      b.mouseButtons.push_back(m.get<int>());
+      // Compared as the file's own integer: narrowing first would wrap 4294967296 to 0.
+      const bool inRange = m.is_number_unsigned()  ? m.get<uint64_t>() <= 2
+                           : m.is_number_integer() ? m.get<int64_t>() >= 0 && m.get<int64_t>() <= 2
+                                                   : false;
+      if (!inRange) r.Fail("\"mouseButtons\" must list 0 (left), 1 (right) or 2 (middle)");
+      b.mouseButtons.push_back(static_cast<int>(m.get<int64_t>()));
     }
   }
   if (b.keys.empty() && b.gamepadButtons.empty() && b.mouseButtons.empty())
@@ -177,7 +180,7 @@ Result<InputMap> InputMap::Parse(std::string_view text, std::string_view source)
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse errors, and numbers too large for a double
     return Error{src, "", "", std::string("not valid JSON (") + e.what() + ")"};
   }
   InputMap map;
@@ -207,6 +210,8 @@ Result<InputMap> InputMap::Parse(std::string_view text, std::string_view source)
     }
   } catch (const MapError& e) {
     return Error{src, "", "", e.text};
+  } catch (const json::exception& e) {  // a typed read this reader missed: still a load error, never an abort
+    return Error{src, "", "", std::string("unexpected value (") + e.what() + ")"};
   }
   return map;
 }

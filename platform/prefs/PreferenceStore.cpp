@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <sqlite3.h>
 
+#include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -120,7 +122,54 @@ std::string PreferenceStore::DefaultPath() {
   return path;
 }
 
+namespace {
+
+// Checks an existing file without writing a byte of it (immutable: no journal, no WAL, no shared memory):
+// a file that is not a database, or a damaged one, must stay exactly as it was so it can be rescued.
+// Empty when the file is fine to open for writing; otherwise why not.
+std::string ProbeReadOnly(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) || std::filesystem::file_size(path, ec) == 0 || ec) return {};
+  sqlite3* db = nullptr;
+  const std::string uri = "file:" + UriPath(path) + "?immutable=1";
+  int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  std::string why;
+  if (rc == SQLITE_CANTOPEN) {
+    sqlite3_close(db);
+    return {};  // unreadable here: the normal open decides (read-only folder, permissions)
+  }
+  if (rc == SQLITE_OK) {
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(check);
+      if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (!text || std::string_view(text) != "ok") why = std::string("integrity check: ") + (text ? text : "failed");
+        rc = SQLITE_OK;
+      }
+    }
+    sqlite3_finalize(check);
+    // A prefs table the statements cannot use would only be found after the writing open changed the file.
+    if (why.empty() && rc == SQLITE_OK &&
+        sqlite3_exec(db, "SELECT 1 FROM prefs LIMIT 0", nullptr, nullptr, nullptr) == SQLITE_OK) {
+      for (const char* sql : {kStatementSql[0], kStatementSql[1], kStatementSql[2], kStatementSql[3]}) {
+        sqlite3_stmt* statement = nullptr;
+        rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        sqlite3_finalize(statement);
+        if (rc != SQLITE_OK) break;
+      }
+    }
+  }
+  if (why.empty() && rc != SQLITE_OK) why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  sqlite3_close(db);
+  return why;
+}
+
+}  // namespace
+
 bool PreferenceStore::OpenFile() {
+  if (const std::string why = ProbeReadOnly(path_); !why.empty()) return Refuse(why);
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -255,6 +304,12 @@ bool PreferenceStore::Commit(sqlite3_stmt* statement, std::string_view what) {
   return true;
 }
 
+bool PreferenceStore::ReadBackFailed(std::string_view key) const {
+  Log::Error("Preferences: cannot store " + Quoted(key) + " in " + Quoted(path_) +
+             ": the value read back differs from the one written (the file may be damaged)");
+  return false;
+}
+
 bool PreferenceStore::SetInt(std::string_view key, int value) {
   sqlite3_stmt* upsert = statements_[kUpsert];
   if (upsert) {
@@ -262,8 +317,13 @@ bool PreferenceStore::SetInt(std::string_view key, int value) {
     sqlite3_bind_int(upsert, 2, kInt);
     sqlite3_bind_int(upsert, 3, value);
   }
-  StatementReset reset{upsert};
-  return Commit(upsert, "store " + Quoted(key));
+  {
+    StatementReset reset{upsert};
+    if (!Commit(upsert, "store " + Quoted(key))) return false;
+  }
+  StatementReset reset{statements_[kSelect]};
+  if (!Find(key, kInt) || sqlite3_column_int(statements_[kSelect], 1) != value) return ReadBackFailed(key);
+  return true;
 }
 
 bool PreferenceStore::SetFloat(std::string_view key, float value) {
@@ -273,8 +333,13 @@ bool PreferenceStore::SetFloat(std::string_view key, float value) {
     sqlite3_bind_int(upsert, 2, kFloat);
     sqlite3_bind_double(upsert, 3, static_cast<double>(value));
   }
-  StatementReset reset{upsert};
-  return Commit(upsert, "store " + Quoted(key));
+  {
+    StatementReset reset{upsert};
+    if (!Commit(upsert, "store " + Quoted(key))) return false;
+  }
+  const float back = GetFloat(key, value == 0.0f ? 1.0f : 0.0f);
+  if (!(back == value || (std::isnan(back) && std::isnan(value)))) return ReadBackFailed(key);
+  return true;
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
@@ -284,8 +349,18 @@ bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
     sqlite3_bind_int(upsert, 2, kString);
     BindText(upsert, 3, value);
   }
-  StatementReset reset{upsert};
-  return Commit(upsert, "store " + Quoted(key));
+  {
+    StatementReset reset{upsert};
+    if (!Commit(upsert, "store " + Quoted(key))) return false;
+  }
+  StatementReset reset{statements_[kSelect]};
+  if (!Find(key, kString)) return ReadBackFailed(key);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statements_[kSelect], 1));
+  const std::string_view back =
+      text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(statements_[kSelect], 1)))
+           : std::string_view();
+  if (back != value) return ReadBackFailed(key);
+  return true;
 }
 
 bool PreferenceStore::SetInts(std::span<const std::pair<std::string_view, int>> values) {

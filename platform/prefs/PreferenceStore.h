@@ -20,7 +20,9 @@ namespace platform {
 /// A file that can be read but not written (the file or its folder read-only) is opened read-only: its
 /// values are served and every write returns false with an error, as with any refused write.
 ///
-/// When the file cannot be used (not a SQLite database, unreadable, no path), the error is logged
+/// An existing file is probed read-only first (header and integrity check) and opened for writing only
+/// when that passes. When the file cannot be used (not a SQLite database, damaged, unreadable, no path),
+/// the error is logged
 /// naming the file, the file is left exactly as it was, and the store keeps values in memory for this
 /// run only: reads see what this run wrote (else defaults), and every write returns false because
 /// nothing reaches the disk.
@@ -50,7 +52,8 @@ class PreferenceStore {
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
 
-  /// False (with an error naming the key) when the value was not stored durably: database locked,
+  /// False (with an error naming the key) when the value was not stored durably or did not read back
+  /// as written: database locked,
   /// read-only or broken, or the in-memory stand-in. A refused write leaves the old value in place.
   bool SetInt(std::string_view key, int value);
   bool SetFloat(std::string_view key, float value);
@@ -67,6 +70,8 @@ class PreferenceStore {
   enum Statement { kSelect, kUpsert, kDelete, kDeleteAll, kBegin, kCommit, kRollback, kStatementCount };
 
   bool OpenFile();
+  /// Logs a write whose value did not read back; returns false.
+  bool ReadBackFailed(std::string_view key) const;
   /// Serves the file's values without writing; `reopen` opens it again as an immutable file first.
   bool OpenReadOnly(bool reopen);
   /// Logs why the file is not used and closes it; returns false.

@@ -20,43 +20,74 @@
 namespace platform {
 namespace {
 
+// The bytes one accessor covers, checked against what the file holds. Every number here comes from the file,
+// so each sum and product is checked for overflow before it is compared with a buffer's size.
+struct AccessorBytes {
+  const unsigned char* data = nullptr;  // the first element
+  size_t stride = 0;
+  size_t count = 0;
+};
+
+bool AddOk(size_t a, size_t b, size_t& out) { return !__builtin_add_overflow(a, b, &out); }
+bool MulOk(size_t a, size_t b, size_t& out) { return !__builtin_mul_overflow(a, b, &out); }
+
+bool AccessorRange(const tinygltf::Model& m, const tinygltf::Accessor& a, const std::string& name, size_t elemBytes,
+                   AccessorBytes& out, std::string& why) {
+  if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size())) {
+    why = name + " has no buffer view";
+    return false;
+  }
+  const auto& view = m.bufferViews[static_cast<size_t>(a.bufferView)];
+  if (view.buffer < 0 || view.buffer >= static_cast<int>(m.buffers.size())) {
+    why = name + ": its buffer view names buffer " + std::to_string(view.buffer) + ", which does not exist";
+    return false;
+  }
+  const auto& buf = m.buffers[static_cast<size_t>(view.buffer)];
+  size_t viewEnd = 0;
+  if (!AddOk(view.byteOffset, view.byteLength, viewEnd) || viewEnd > buf.data.size()) {
+    why = name + ": its buffer view reaches past the end of its buffer";
+    return false;
+  }
+  const size_t stride = view.byteStride ? view.byteStride : elemBytes;
+  size_t span = 0, last = 0, end = 0;
+  if (a.count > 0 && (!MulOk(stride, a.count - 1, span) || !AddOk(a.byteOffset, span, last) ||
+                      !AddOk(last, elemBytes, end) || end > view.byteLength)) {
+    why = name + " reaches past the end of its buffer view";
+    return false;
+  }
+  out.data = buf.data.data() + view.byteOffset + a.byteOffset;
+  out.stride = stride;
+  out.count = a.count;
+  return true;
+}
+
 // Reads `comps` floats per element of an accessor, turning normalised integers into 0..1 floats.
 bool ReadFloats(const tinygltf::Model& m, int accessorIndex, int comps, std::vector<float>& out, std::string& why) {
+  const std::string name = "accessor " + std::to_string(accessorIndex);
   if (accessorIndex < 0 || accessorIndex >= static_cast<int>(m.accessors.size())) {
-    why = "accessor " + std::to_string(accessorIndex) + " does not exist";
+    why = name + " does not exist";
     return false;
   }
   const auto& a = m.accessors[static_cast<size_t>(accessorIndex)];
   if (a.sparse.isSparse) {
-    why = "accessor " + std::to_string(accessorIndex) + " is sparse, which is not supported";
+    why = name + " is sparse, which is not supported";
     return false;
   }
   const int have = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
   if (have < comps) {
-    why = "accessor " + std::to_string(accessorIndex) + " has " + std::to_string(have) + " components, needs " +
-          std::to_string(comps);
+    why = name + " has " + std::to_string(have) + " components, needs " + std::to_string(comps);
     return false;
   }
-  if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size())) {
-    why = "accessor " + std::to_string(accessorIndex) + " has no buffer view";
-    return false;
-  }
-  const auto& view = m.bufferViews[static_cast<size_t>(a.bufferView)];
-  const auto& buf = m.buffers[static_cast<size_t>(view.buffer)];
   const int compSize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
   if (compSize <= 0) {
-    why = "accessor " + std::to_string(accessorIndex) + " has an unknown component type";
+    why = name + " has an unknown component type";
     return false;
   }
-  const size_t stride = view.byteStride ? view.byteStride : static_cast<size_t>(compSize * have);
-  const size_t start = view.byteOffset + a.byteOffset;
-  if (a.count > 0 && start + stride * (a.count - 1) + static_cast<size_t>(compSize * have) > buf.data.size()) {
-    why = "accessor " + std::to_string(accessorIndex) + " reaches past the end of its buffer";
-    return false;
-  }
-  out.resize(a.count * static_cast<size_t>(comps));
-  for (size_t i = 0; i < a.count; ++i) {
-    const unsigned char* p = buf.data.data() + start + stride * i;
+  AccessorBytes bytes;
+  if (!AccessorRange(m, a, name, static_cast<size_t>(compSize * have), bytes, why)) return false;
+  out.resize(bytes.count * static_cast<size_t>(comps));
+  for (size_t i = 0; i < bytes.count; ++i) {
+    const unsigned char* p = bytes.data + bytes.stride * i;
     for (int c = 0; c < comps; ++c) {
       const unsigned char* q = p + compSize * c;
       float v = 0.0f;
@@ -74,7 +105,7 @@ bool ReadFloats(const tinygltf::Model& m, int accessorIndex, int comps, std::vec
           break;
         }
         default:
-          why = "accessor " + std::to_string(accessorIndex) + " has a component type this loader does not read";
+          why = name + " has a component type this loader does not read";
           return false;
       }
       out[i * static_cast<size_t>(comps) + static_cast<size_t>(c)] = v;
@@ -84,23 +115,29 @@ bool ReadFloats(const tinygltf::Model& m, int accessorIndex, int comps, std::vec
 }
 
 bool ReadIndices(const tinygltf::Model& m, int accessorIndex, std::vector<uint32_t>& out, std::string& why) {
+  const std::string name = "index accessor " + std::to_string(accessorIndex);
+  if (accessorIndex < 0 || accessorIndex >= static_cast<int>(m.accessors.size())) {
+    why = name + " does not exist";
+    return false;
+  }
   const auto& a = m.accessors[static_cast<size_t>(accessorIndex)];
-  if (a.bufferView < 0) {
-    why = "index accessor " + std::to_string(accessorIndex) + " has no buffer view";
+  if (a.sparse.isSparse) {
+    why = name + " is sparse, which is not supported";
     return false;
   }
-  const auto& view = m.bufferViews[static_cast<size_t>(a.bufferView)];
-  const auto& buf = m.buffers[static_cast<size_t>(view.buffer)];
-  const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
-  const size_t stride = view.byteStride ? view.byteStride : static_cast<size_t>(size);
-  const size_t start = view.byteOffset + a.byteOffset;
-  if (size <= 0 || (a.count > 0 && start + stride * (a.count - 1) + static_cast<size_t>(size) > buf.data.size())) {
-    why = "index accessor " + std::to_string(accessorIndex) + " reaches past the end of its buffer";
+  const int size = a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE    ? 1
+                   : a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT ? 2
+                   : a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT   ? 4
+                                                                               : 0;
+  if (size == 0) {
+    why = name + " is not unsigned 8, 16 or 32 bit";
     return false;
   }
-  out.resize(a.count);
-  for (size_t i = 0; i < a.count; ++i) {
-    const unsigned char* q = buf.data.data() + start + stride * i;
+  AccessorBytes bytes;
+  if (!AccessorRange(m, a, name, static_cast<size_t>(size), bytes, why)) return false;
+  out.resize(bytes.count);
+  for (size_t i = 0; i < bytes.count; ++i) {
+    const unsigned char* q = bytes.data + bytes.stride * i;
     uint32_t v = 0;
     if (size == 1)
       v = q[0];
@@ -113,6 +150,32 @@ bool ReadIndices(const tinygltf::Model& m, int accessorIndex, std::vector<uint32
     out[i] = v;
   }
   return true;
+}
+
+// External buffers and images resolve only inside the model's own folder: a "uri" is data from the file and
+// must not reach other files ("../../etc/passwd", an absolute path).
+struct UriFence {
+  std::filesystem::path folder;
+  bool Inside(const std::string& file) const {
+    if (file.find('\0') != std::string::npos) return false;
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    const auto rel = p.lexically_relative(folder);
+    return !rel.empty() && rel.is_relative() && *rel.begin() != "..";
+  }
+};
+
+bool FencedExists(const std::string& file, void* user) {
+  return static_cast<UriFence*>(user)->Inside(file) && tinygltf::FileExists(file, nullptr);
+}
+
+bool FencedRead(std::vector<unsigned char>* out, std::string* err, const std::string& file, void* user) {
+  if (!static_cast<UriFence*>(user)->Inside(file)) {
+    if (err) *err += "\"" + file + "\" is outside the model's folder\n";
+    return false;
+  }
+  return tinygltf::ReadWholeFile(out, err, file, nullptr);
 }
 
 std::shared_ptr<Texture> ConvertImage(const tinygltf::Image& img, const std::string& label) {
@@ -140,6 +203,13 @@ std::shared_ptr<Texture> ConvertImage(const tinygltf::Image& img, const std::str
 
 std::shared_ptr<Model> Model::Load(const std::string& path) {
   tinygltf::TinyGLTF loader;
+  UriFence fence;
+  {
+    std::error_code ec;
+    fence.folder = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec).parent_path(), ec);
+  }
+  loader.SetFsCallbacks(
+      tinygltf::FsCallbacks{FencedExists, tinygltf::ExpandFilePath, FencedRead, tinygltf::WriteWholeFile, &fence});
   tinygltf::Model g;
   std::string err, warn;
   const std::string ext = std::filesystem::path(path).extension().string();
@@ -222,6 +292,8 @@ std::shared_ptr<Model> Model::Load(const std::string& path) {
         hasT = tf.size() / 2 == count;
       }
       if (auto c = prim.attributes.find("COLOR_0"); c != prim.attributes.end()) {
+        if (c->second < 0 || c->second >= static_cast<int>(g.accessors.size()))
+          return fail(pw, "accessor " + std::to_string(c->second) + " does not exist");
         colorComps =
             tinygltf::GetNumComponentsInType(static_cast<uint32_t>(g.accessors[static_cast<size_t>(c->second)].type));
         colorComps = colorComps >= 4 ? 4 : 3;
@@ -242,7 +314,6 @@ std::shared_ptr<Model> Model::Load(const std::string& path) {
 
       std::vector<uint32_t> idx;
       if (prim.indices >= 0) {
-        if (prim.indices >= static_cast<int>(g.accessors.size())) return fail(pw, "its index accessor does not exist");
         if (!ReadIndices(g, prim.indices, idx, why)) return fail(pw, why);
       } else {
         idx.resize(count);

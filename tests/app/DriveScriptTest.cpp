@@ -39,6 +39,9 @@ TEST(DriveScript, BrokenScriptsNameTheFilePhaseAndField) {
       {R"({"phases": [{"throttle": "full", "seconds": 1}]})", "field \"throttle\": expected a number", "type"},
       {R"({"phases": [{"seconds": 1}, {"throttle": 1}]})", "phase 1: field \"seconds\": missing", "no time bound"},
       {R"({"phases": [{"seconds": 1, "gas": 1}]})", "unknown field \"gas\"", "typo"},
+      {R"({"name": 5, "phases": [{"seconds": 1}]})", "field \"name\": expected a string", "name of the wrong type"},
+      {R"({"phases": [{"seconds": 1e400}]})", "malformed JSON", "a number too large for a double"},
+      {R"({"phases": [{"seconds": 1, "throttle": 1e300}]})", "\"throttle\"", "a double beyond float range"},
   };
   for (const auto& c : cases) {
     const auto path = WriteScript("bad.json", c.text);

@@ -5,6 +5,7 @@
 
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/assets/TreeLoader.h"
 #include "platform/assets/TypeRegistry.h"
 #include "tests/platform/assets/AssetFiles.h"
 #include "tests/platform/assets/TestTypes.h"
@@ -21,6 +22,14 @@ std::string SceneWith(const std::string& component) {
          component + R"(] },
       { "name": "FL", "components": [{ "type": "Wheel" }, { "type": "Lamp" }] },
       { "name": "Twin", "components": [{ "type": "Wheel" }, { "type": "Wheel" }] } ] } ] })";
+}
+
+/// `levels` objects, each the only child of the one before.
+std::string Nested(int levels) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += R"({ "name": "N", "children": [)";
+  for (int i = 0; i < levels; ++i) text += "] }";
+  return text;
 }
 
 std::string SceneWithObject(const std::string& object) {
@@ -195,6 +204,21 @@ std::vector<Case> Cases() {
       {R"({ "name": "Broken", "objects": {} })",
        {"Scenes/Broken.json: \"objects\" must be an array"},
        "objects not an array"},
+      {R"({ "name": "Broken", "objects": [ { "name": "Car", "position": [1e400, 0, 0] } ] })",
+       {"Scenes/Broken.json", "malformed JSON"},
+       "a number too large for a double is a load error, not an uncaught out_of_range"},
+      {SceneWithObject(R"({ "template": "Good/Wheel", "name": "W",
+           "components": [{ "type": "Sink", "wheels": [{ "ref": "W" }] }],
+           "overrides": [{ "component": "Sink", "wheels": [{ "ref": "W" }, { "ref": "W" }, { "ref": "W" }] }] })"),
+       {"object \"W\": overrides[0]: field \"wheels\": already overridden on this Sink"},
+       "a field set by components and again by overrides would free the array its references wait in"},
+      {SceneWithObject(Nested(TreeLoader::kMaxDepth + 1)),
+       {"Scenes/Broken.json", "objects nest deeper than 128 levels"},
+       "just past the depth limit"},
+      {SceneWithObject(Nested(100000)), {"objects nest deeper than 128 levels"}, "deep enough to overflow a recursion"},
+      {SceneWithObject(R"({ "template": "Good/Wheel\u0000.json" })"),
+       {"holds a NUL character"},
+       "a NUL would cut the path short and load the name before it"},
   };
 }
 
@@ -252,6 +276,30 @@ TEST_F(AssetsLoadErrors, EachBrokenSceneIsRefusedWholeWithOneErrorNamingWhere) {
     }
     ExpectRunningSceneUntouched();
   }
+}
+
+// Seven files of a few hundred bytes, each holding ten instances of the one before: 1 111 111 objects if
+// built. The load stops at the cap instead of taking a gigabyte (lowered here so the refusal comes fast).
+TEST_F(AssetsLoadErrors, TemplateFanOutStopsAtTheObjectCap) {
+  struct CapFor {
+    CapFor() { TreeLoader::objectCap = 5000; }
+    ~CapFor() { TreeLoader::objectCap = TreeLoader::kMaxObjects; }
+  } cap;
+  files.Write("Resources/Fan/L0.json", R"({ "name": "L0" })");
+  for (int k = 1; k <= 6; ++k) {
+    std::string text = R"({ "name": "L)" + std::to_string(k) + R"(", "children": [)";
+    for (int i = 0; i < 10; ++i)
+      text += std::string(i ? ", " : "") + R"({ "template": "Fan/L)" + std::to_string(k - 1) + R"(" })";
+    files.Write("Resources/Fan/L" + std::to_string(k) + ".json", text + "] }");
+  }
+  files.Write("Scenes/Broken.json", SceneWithObject(R"({ "template": "Fan/L6" })"));
+  LogCapture log;
+  const Result<void> result = SceneLoader::LoadScene(world, "Broken");
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(result.error().Text().find("template \"Fan/L6\""), std::string::npos) << result.error().Text();
+  EXPECT_NE(result.error().Text().find("would create more than 5000 objects"), std::string::npos)
+      << result.error().Text();
+  ExpectRunningSceneUntouched();
 }
 
 TEST_F(AssetsLoadErrors, BadSceneNamesAndIndicesAreRefused) {

@@ -257,6 +257,20 @@ TEST_F(PrefsStoreTest, UnusableFileIsReportedLeftAloneAndWritesFail) {
          return (dir / "prefs.sqlite").string();
        }},
       {"parent directory missing", [](const fs::path& dir) { return (dir / "missing" / "prefs.sqlite").string(); }},
+      {"a real save with a damaged table page (its header reads fine; opening for writing used to switch it to WAL)",
+       [](const fs::path& dir) {
+         const fs::path p = dir / "prefs.sqlite";
+         {
+           PreferenceStore store(p.string());
+           for (int i = 0; i < 300; ++i) EXPECT_TRUE(store.SetString("key" + std::to_string(i), std::string(40, 'v')));
+         }
+         fs::remove(dir / "prefs.sqlite-wal");
+         fs::remove(dir / "prefs.sqlite-shm");
+         std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+         f.seekp(4096);  // page 2: the prefs table's root
+         f << std::string(64, '\xa5');
+         return p.string();
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);

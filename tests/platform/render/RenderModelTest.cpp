@@ -28,8 +28,16 @@ struct TinyGltf {
   std::vector<uint16_t> indices{0, 1, 2};
   std::string extra;  // appended inside the primitive (to break it)
   bool withPositions = true;
+  std::vector<std::pair<std::string, std::string>> edits;  // text replaced in the file (to break it)
 
   std::string Json() const {
+    std::string text = Clean();
+    for (const auto& [from, to] : edits)
+      if (const size_t at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  }
+
+  std::string Clean() const {
     std::vector<uint8_t> bytes(36 + 36 + 8, 0);
     std::memcpy(bytes.data(), positions.data(), 36);
     std::memcpy(bytes.data() + 36, normals.data(), 36);
@@ -88,6 +96,21 @@ TEST(RenderModelData, BrokenFilesAreRefusedWithTheFileAndProblemNamed) {
   badIndex.indices = {0, 1, 5};
   TinyGltf noPositions;
   noPositions.withPositions = false;
+  auto edited = [](std::string from, std::string to) {
+    TinyGltf g;
+    g.edits.emplace_back(std::move(from), std::move(to));
+    return g;
+  };
+  // Each number below comes from the file and was once trusted: the reads ran past the buffer.
+  const TinyGltf hugeCount =
+      edited(R"("count": 3, "type": "SCALAR")", R"("count": 6148914691236517206, "type": "SCALAR")");
+  const TinyGltf farOffset = edited(R"({"bufferView": 0, )", R"({"bufferView": 0, "byteOffset": 4000, )");
+  const TinyGltf wideStride =
+      edited(R"("byteOffset": 36, "byteLength": 36})", R"("byteOffset": 36, "byteLength": 36, "byteStride": 200})");
+  const TinyGltf longView = edited(R"("byteOffset": 72, "byteLength": 6})", R"("byteOffset": 72, "byteLength": 600})");
+  const TinyGltf noAccessor = edited(R"("indices": 2)", R"("indices": 9)");
+  const TinyGltf escape =
+      edited(R"("uri": "data:application/octet-stream;base64,)", R"("uri": "../../../../../../etc/passwd", "x": ")");
   const Case cases[] = {
       {"missing.gltf", [](const std::string& n) { return std::string(CITYDRIVE_TEST_BINARY_DIR) + "/" + n; }, "",
        "no such file"},
@@ -100,6 +123,13 @@ TEST(RenderModelData, BrokenFilesAreRefusedWithTheFileAndProblemNamed) {
        "", "not JSON"},
       {"badindex.gltf", write(badIndex), "index 5 is past its 3 vertices", "index out of range"},
       {"nopos.gltf", write(noPositions), "no POSITION", "a primitive without positions"},
+      {"hugecount.gltf", write(hugeCount), "index accessor 2 reaches past the end of its buffer view",
+       "a count whose byte size overflows"},
+      {"faroffset.gltf", write(farOffset), "accessor 0 reaches past the end", "an accessor offset past its view"},
+      {"widestride.gltf", write(wideStride), "accessor 1 reaches past the end", "a stride walking out of its view"},
+      {"longview.gltf", write(longView), "", "a buffer view longer than its buffer"},
+      {"noaccessor.gltf", write(noAccessor), "", "an index accessor that is not there"},
+      {"escape.gltf", write(escape), "", "a buffer file outside the model's folder is not read"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(std::string(CITYDRIVE_TEST_BINARY_DIR) + "/missing.gltf");
