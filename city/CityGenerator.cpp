@@ -9,7 +9,6 @@
 #include "city/CityTrafficLights.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
-#include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicMaterial.h"
 #include "platform/render/Material.h"
@@ -353,7 +352,12 @@ class Builder {
     auto* r = g->AddComponent<MeshRenderer>();
     r->SetSharedMaterial(Surface("Grass"));
     r->castShadows = false;
-    auto* c = g->AddComponent<BoxCollider>();
+    // Two triangles with the old box's top (0.5 above the centre), not a box: every wheel ray in the
+    // city reaches this far, and Bullet's exact ray against a box is a GJK cast, against triangles a
+    // plain hit test.
+    auto* c = g->AddComponent<MeshCollider>();
+    c->SetMesh({Vec3(-0.5f, 0.5f, -0.5f), Vec3(0.5f, 0.5f, -0.5f), Vec3(0.5f, 0.5f, 0.5f), Vec3(-0.5f, 0.5f, 0.5f)},
+               {0, 2, 1, 0, 3, 2});
     c->material = grass_;
   }
 
