@@ -88,18 +88,6 @@ Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistance) {
   return current + d / len * maxDistance;
 }
 
-float Magnitude(const Vec3& v) { return glm::length(v); }
-float SqrMagnitude(const Vec3& v) { return glm::dot(v, v); }
-
-Vec3 Normalized(const Vec3& v) {
-  const float len = glm::length(v);
-  return len > 1e-5f ? v / len : Vec3(0);
-}
-
-float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
-float Dot(const Vec3& a, const Vec3& b) { return glm::dot(a, b); }
-Vec3 Cross(const Vec3& a, const Vec3& b) { return glm::cross(a, b); }
-
 Vec3 Project(const Vec3& v, const Vec3& onNormal) {
   const float sq = glm::dot(onNormal, onNormal);
   if (sq < kEpsilon) return Vec3(0);

@@ -87,13 +87,17 @@ float SmoothDampFactor(float smoothTime, float deltaTime);
 Vec3 Blend(const Vec3& a, const Vec3& b, float t);
 Vec2 Blend(const Vec2& a, const Vec2& b, float t);
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistance);
-float Magnitude(const Vec3& v);
-float SqrMagnitude(const Vec3& v);
+// The smallest helpers live here so the physics' inner loops inline them.
+inline float Magnitude(const Vec3& v) { return glm::length(v); }
+inline float SqrMagnitude(const Vec3& v) { return glm::dot(v, v); }
 /// Unit vector, or zero for a (near) zero vector.
-Vec3 Normalized(const Vec3& v);
-float Distance(const Vec3& a, const Vec3& b);
-float Dot(const Vec3& a, const Vec3& b);
-Vec3 Cross(const Vec3& a, const Vec3& b);
+inline Vec3 Normalized(const Vec3& v) {
+  const float len = glm::length(v);
+  return len > 1e-5f ? v / len : Vec3(0);
+}
+inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+inline float Dot(const Vec3& a, const Vec3& b) { return glm::dot(a, b); }
+inline Vec3 Cross(const Vec3& a, const Vec3& b) { return glm::cross(a, b); }
 Vec3 Project(const Vec3& v, const Vec3& onNormal);
 Vec3 ProjectOnPlane(const Vec3& v, const Vec3& planeNormal);
 Vec3 Reflect(const Vec3& v, const Vec3& normal);
