@@ -304,7 +304,10 @@ void AudioModule::Stop(AudioSource& source) {
   auto& rt = source.rt_;
   rt.pendingTime = -1.0f;
   if (!Bind()) return;
-  if (rt.voice >= 0) alSourceStop(voices_[static_cast<size_t>(rt.voice)].source.id());
+  if (rt.voice >= 0) {
+    alSourceStop(voices_[static_cast<size_t>(rt.voice)].source.id());
+    victimlessFrame_ = -1;  // a stopped voice is there for the taking
+  }
   for (int& index : rt.oneShots)
     if (index >= 0) ResetVoice(voices_[static_cast<size_t>(index)]);
 }
@@ -402,6 +405,7 @@ int AudioModule::AcquireVoice(AudioSource& requester, int oneShotSlot) {
     }
     return -1;
   }
+  victimlessFrame_ = -1;  // the owners changed: a later requester may find a victim again
   Voice& v = voices_[static_cast<size_t>(index)];
   v.owner = &requester;
   v.oneShotSlot = oneShotSlot;
@@ -409,9 +413,11 @@ int AudioModule::AcquireVoice(AudioSource& requester, int oneShotSlot) {
   return index;
 }
 
-int AudioModule::FindVictim(const AudioSource& requester) const {
+int AudioModule::FindVictim(const AudioSource& requester) {
   // A voice that holds nothing audible goes first; otherwise the least important playing one, and
   // only if it matters less than the requester.
+  const int64_t frame = Time::frameCount();
+  if (frame == victimlessFrame_ && requester.priority >= victimlessPriority_) return -1;
   int best = -1;
   int bestPriority = requester.priority;
   for (size_t i = 0; i < voices_.size(); ++i) {
@@ -423,6 +429,11 @@ int AudioModule::FindVictim(const AudioSource& requester) const {
       best = static_cast<int>(i);
       bestPriority = v.owner->priority;
     }
+  }
+  if (best < 0) {
+    victimlessPriority_ =
+        frame == victimlessFrame_ ? std::min(victimlessPriority_, requester.priority) : requester.priority;
+    victimlessFrame_ = frame;
   }
   return best;
 }
@@ -610,7 +621,10 @@ void AudioModule::UpdateSource(AudioSource& s, float dt) {
     if (rt.voice >= 0) {
       Voice& v = voices_[static_cast<size_t>(rt.voice)];
       // A new clip stops the old one; the next Play attaches it.
-      if (v.clip != s.clip) alSourceStop(v.source.id());
+      if (v.clip != s.clip) {
+        alSourceStop(v.source.id());
+        victimlessFrame_ = -1;
+      }
       any = true;
     }
     for (int index : rt.oneShots) {

@@ -141,7 +141,7 @@ class AudioModule final : public WorldModule {
 
   // ---- voices ----
   int AcquireVoice(AudioSource& requester, int oneShotSlot);
-  int FindVictim(const AudioSource& requester) const;
+  int FindVictim(const AudioSource& requester);
   void ResetVoice(Voice& voice);
   int VoiceState(const Voice& voice) const;
   unsigned BufferFor(const std::shared_ptr<AudioClip>& clip);
@@ -179,6 +179,11 @@ class AudioModule final : public WorldModule {
   bool listenerHasPosition_ = false;
 
   bool warnedVoices_ = false;
+  // A search for a victim that found none: in that frame no requester as important or less can find
+  // one either until a voice changes hands, so it is not asked of every voice again (each ask is a
+  // locked call into the mixer, and a crowd of sources asks every frame).
+  int64_t victimlessFrame_ = -1;
+  int victimlessPriority_ = 0;
   bool warnedEfx_ = false;
   bool warnedLinear_ = false;
   bool warnedListeners_ = false;

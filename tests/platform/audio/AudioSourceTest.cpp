@@ -257,6 +257,15 @@ TEST(AudioSourceVoices, PriorityDecidesWhoPlaysWhenVoicesRunOut) {
   trivial->Play();
   EXPECT_TRUE(trivial->isPlaying()) << "a stopped source's voice is free to take";
   EXPECT_TRUE(vital->isPlaying());
+  AudioSource* late = rig.Source(clip);
+  late->priority = 256;
+  late->Play();
+  EXPECT_FALSE(late->isPlaying()) << "nothing less important to take from";
+  AudioSource* urgent = rig.Source(clip);
+  urgent->priority = 100;
+  urgent->Play();
+  EXPECT_TRUE(urgent->isPlaying()) << "a failed search in this frame does not turn away a more important sound";
+  EXPECT_FALSE(trivial->isPlaying());
 }
 
 TEST(AudioSourcePlayback, InstantiatedSourceCopiesSettingsNotPlayback) {
