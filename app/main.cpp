@@ -29,13 +29,18 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Application.h"
+#include "platform/render/Camera.h"
 #include "platform/render/DemoScene.h"
 #include "platform/render/RenderModule.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
 #include "scene/MainCar_SceneManager.h"
+#include "shell/LoadingGameScene.h"
 #include "shell/PageController.h"
 #include "shell/VehicleSelect.h"
+#include "traffic/TrafficCar.h"
 #include "traffic/TrafficSummary.h"
+#include "traffic/TrafficSystem.h"
 #include "vehicle/MainCarControllerVV3.h"
 #include "vehicle/MainCar_InputManager.h"
 #include "vehicle/MainCar_Settings.h"
@@ -82,7 +87,53 @@ bool LoadStartScene(World& world, const CommandLine& cl) {
   return true;
 }
 
-/// --shots: drives the player car forward a few seconds, then writes one PNG per camera view.
+/// One more --shots view, from above and behind the traffic car nearest the player that waits at a
+/// red light (or the nearest one at all): the player's own views rarely hold a traffic car.
+int WriteTrafficShot(World& world, RenderModule& render, const std::string& dir) {
+  const auto* system = world.FindObjectOfType<Bramlet::TrafficSystem>();
+  if (!system || !system->player) return 0;
+  const Vec3 from = system->player->position();
+  const Bramlet::TrafficCar* best = nullptr;
+  float bestScore = INFINITY;
+  for (const Bramlet::TrafficCar* car : world.FindObjectsOfType<Bramlet::TrafficCar>()) {
+    const bool waiting = car->status == Bramlet::StatusCar::stoppedAtTrafficLights;
+    const float score = Distance(car->transform().position(), from) + (waiting ? 0.0f : 10000.0f);
+    if (score < bestScore) {
+      bestScore = score;
+      best = car;
+    }
+  }
+  if (!best) return 0;
+  const Transform& t = best->transform();
+  const Vec3 forward = Normalized(Vec3(t.forward().x, 0.0f, t.forward().z));
+  GameObject* eye = world.CreateObject("Traffic Shot Camera");
+  auto* camera = eye->AddComponent<Camera>();
+  camera->depth = 100.0f;  // over the rig's camera
+  camera->fieldOfView = 55.0f;
+  const Vec3 at = t.position() + forward * 8.0f;
+  eye->transform().SetPosition(t.position() - forward * 14.0f + Vec3(0, 7.0f, 0));
+  eye->transform().SetForward(at - eye->transform().position());
+  // The HUD is the player's, and would sit over the car this view is of.
+  std::vector<Canvas*> hidden;
+  for (Canvas* c : world.FindObjectsOfType<Canvas>())
+    if (c->enabled()) {
+      c->SetEnabled(false);
+      hidden.push_back(c);
+    }
+  world.Frame(kHeadlessFrameTime);
+  const std::string file = (std::filesystem::path(dir) / "TRAFFIC.png").string();
+  const bool ok = render.Screenshot(file);
+  for (Canvas* c : hidden) c->SetEnabled(true);
+  world.Destroy(eye);
+  if (!ok) return 1;
+  std::printf("shot: %s (traffic car %s, %.0f m from the player)\n", file.c_str(),
+              best->status == Bramlet::StatusCar::stoppedAtTrafficLights ? "waiting at a red light" : "driving",
+              Distance(t.position(), from));
+  return 0;
+}
+
+/// --shots: waits out the loading overlay, drives the player car forward a few seconds, then writes one PNG per camera
+/// view.
 int WriteCameraShots(World& world, RenderModule& render, const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -99,6 +150,13 @@ int WriteCameraShots(World& world, RenderModule& render, const std::string& dir)
       world.Frame(kHeadlessFrameTime);
     }
   };
+  // A player starts driving once the scene's loading overlay is gone, not under it.
+  for (int i = 0; i < 600; ++i) {
+    const auto* loading = world.FindObjectOfType<LoadingGameScene>();
+    const GameObject* overlay = loading ? loading->loadwind.get() : nullptr;
+    if (!overlay || !overlay->activeInHierarchy()) break;
+    drive(1, 0.0f);
+  }
   drive(180, 0.6f);
   using Mode = MainCar_Camera::CameraMode;
   const std::pair<Mode, const char*> views[] = {{Mode::TPS, "TPS"},
@@ -114,7 +172,7 @@ int WriteCameraShots(World& world, RenderModule& render, const std::string& dir)
     if (!render.Screenshot(file)) return 1;
     std::printf("shot: %s (%s view%s)\n", file.c_str(), name, rig->cameraMode == mode ? "" : ", fell back to TPS");
   }
-  return 0;
+  return WriteTrafficShot(world, render, dir);
 }
 
 /// Runs frames while a menu's background scene load is in flight (at most 60 s of wall time); returns

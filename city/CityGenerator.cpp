@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <utility>
 
 #include "city/CityLod.h"
@@ -120,10 +121,20 @@ class Builder {
 
   // ---- roads and their paint ----
 
+  /// 0..n-1 in golden-ratio strides. The plan lists roads row by row, and traffic fills its spawn points
+  /// in road order up to its cap, so roads made in plan order put the first cars all in one corner.
+  static std::vector<size_t> SpreadOrder(size_t n) {
+    std::vector<size_t> order(n);
+    size_t stride = std::max<size_t>(1, static_cast<size_t>(static_cast<double>(n) * 0.618034));
+    while (n > 1 && std::gcd(stride, n) != 1) ++stride;
+    for (size_t i = 0; i < n; ++i) order[i] = i * stride % n;
+    return order;
+  }
+
   void Roads() {
     GameObject* roads = Child(root_, "Roads");
     const float cw = l_.roadHalfWidth;
-    for (size_t i = 0; i < plan_.roads.size(); ++i) {
+    for (size_t i : SpreadOrder(plan_.roads.size())) {
       const CityRoad& r = plan_.roads[i];
       GameObject* road = Child(roads->transform(), (r.curve ? "Curve " : "Road ") + std::to_string(i));
       for (size_t k = 0; k < r.waypoints.size(); ++k) {

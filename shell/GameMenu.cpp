@@ -26,7 +26,8 @@ void GameMenu::Awake() {
   MenuBuilder ui(w);
   const Color button = PageController::ParseHtmlColor(Script::Button).value_or(Color{0.47f, 0.47f, 0.33f, 1});
   const Color back = PageController::ParseHtmlColor(Script::BackColor).value_or(Color{0.73f, 0.53f, 0.31f, 1});
-  GameObject* canvas = ui.Canvas("Game Canvas", 5);
+  // Above the driving HUD (10): the pause menu and the loading overlay cover it and take its touches.
+  GameObject* canvas = ui.Canvas("Game Canvas", 20);
   PageController* pc = canvas->AddComponent<PageController>();
   pc->buttons.clear();
   pc->Title.clear();

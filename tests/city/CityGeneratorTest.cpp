@@ -87,7 +87,11 @@ TEST_F(CityWorld, TwentySeedsGiveANetworkTrafficCanDriveEverywhere) {
       ASSERT_EQ(roads.size(), plan.roads.size()) << "one container per road piece";
       for (size_t i = 0; i < roads.size(); ++i) {
         const BramletWaypointsContainer& r = *roads[i];
-        const CityRoad& pr = plan.roads[i];
+        // Named after its plan entry; the objects themselves come in a spread order.
+        const std::string& name = r.gameObject().name;
+        const size_t index = std::stoul(name.substr(name.rfind(' ') + 1));
+        ASSERT_LT(index, plan.roads.size()) << name;
+        const CityRoad& pr = plan.roads[index];
         ASSERT_EQ(r.waypointCount(), static_cast<int>(pr.waypoints.size())) << r.gameObject().name;
         // Every lane goes on somewhere, unless the road is a marked dead end.
         if (!pr.deadEnd) {
