@@ -9,6 +9,18 @@
 #include "platform/scene/GameObject.h"
 
 namespace platform {
+
+// Room for a busy street up front (a hundred cars on the road, some touching): growing these lists
+// later allocates inside a physics step, the first time traffic is that busy.
+ContactTracker::ContactTracker() {
+  points_.reserve(1024);
+  current_.reserve(256);
+  previous_.reserve(256);
+  events_.reserve(256);
+  lateExits_.reserve(64);
+  lateDelivering_.reserve(64);
+  forgetting_.reserve(64);
+}
 namespace {
 
 // A solid contact counts while the surfaces are within this many metres or the solver pushed on it,
@@ -131,16 +143,17 @@ void ContactTracker::Deliver() {
 
 void ContactTracker::Forget(Collider& collider) {
   const uint64_t s = collider.serial_;
-  forgetting_.clear();
+  // Removals nested in the exit callbacks below stack their pairs after this call's and drop them
+  // again, so this call's range stays put (a copy of the list would allocate at every light change).
+  const size_t base = forgetting_.size();
   std::erase_if(previous_, [&](const Pair& p) {
     if (p.a != s && p.b != s) return false;
     forgetting_.push_back(p);
     return true;
   });
-  if (forgetting_.empty()) return;
-  // Nested removals from inside these callbacks reuse forgetting_, so work from a copy.
-  const std::vector<Pair> ending = forgetting_;
-  for (const Pair& p : ending) {
+  const size_t end = forgetting_.size();
+  for (size_t i = base; i < end; ++i) {
+    const Pair p = forgetting_[i];  // by value: a nested call may grow the list and move it
     Collider* other = p.a == s ? p.cb : p.ca;
     if (!other->physics_) continue;
     lateExits_.push_back({p.trigger, &collider, other});
@@ -149,6 +162,7 @@ void ContactTracker::Forget(Collider& collider) {
     else
       SendCollision(Phase::Exit, *other, collider, Vec3(0.0f), 0, 0, true);
   }
+  forgetting_.resize(base);
 }
 
 template <class Fn>

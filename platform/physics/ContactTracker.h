@@ -20,6 +20,7 @@ class GameObject;
 /// disable anything. Used by PhysicsWorld only.
 class ContactTracker {
  public:
+  ContactTracker();
   /// Reads the manifolds after a tick: the pairs touching now, compared with the last tick's.
   void Gather(btDispatcher& dispatcher);
   /// Calls OnCollision*/OnTrigger* for what Gather found and for exits owed by removed colliders.

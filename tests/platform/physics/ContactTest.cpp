@@ -209,6 +209,42 @@ TEST_F(PhysicsTrigger, DestroyingABodyInsideACallbackLeavesItsTriggersSafe) {
   EXPECT_EQ(physics.colliderCount(), 3) << "the sensors stay, as static triggers now";
 }
 
+/// Destroys `victim` at once when anything leaves this object's trigger contact.
+class ExitRemover : public Component {
+ public:
+  GameObject* victim = nullptr;
+  void OnTriggerExit(Collider&) override {
+    if (GameObject* v = std::exchange(victim, nullptr)) world().DestroyImmediate(v);
+  }
+};
+
+TEST_F(PhysicsTrigger, RemovalsInsideExitCallbacksEndEveryPairOnce) {
+  // Two overlapping zones, two balls in both. Zone A goes; ball A hears it and destroys ball B, whose
+  // own pairs end inside that callback while zone A's are still being ended.
+  physics.gravity = Vec3(0.0f);
+  auto zoneAt = [&](const char* name) {
+    GameObject* z = world.CreateObject(name);
+    auto* box = z->AddComponent<BoxCollider>();
+    box->size = Vec3(4);
+    box->isTrigger = true;
+    return z;
+  };
+  GameObject* zoneA = zoneAt("Zone A");
+  ContactLog* logB = zoneAt("Zone B")->AddComponent<ContactLog>();
+  GameObject* ballA = Ball(Vec3(-0.5f, 0, 0), 0.25f, 1.0f, "Ball A");
+  GameObject* ballB = Ball(Vec3(0.5f, 0, 0), 0.25f, 1.0f, "Ball B");
+  ballA->AddComponent<ExitRemover>()->victim = ballB;
+  ContactLog* logA = ballA->AddComponent<ContactLog>();
+  Steps(3);
+  ASSERT_EQ(logB->Count("trigger-enter"), 2);
+  zoneA->SetActive(false);
+  Steps(3);
+  EXPECT_EQ(world.Find("Ball B"), nullptr);
+  EXPECT_EQ(logA->Count("trigger-exit"), 1) << "ball A leaves zone A once";
+  EXPECT_EQ(logB->Count("trigger-exit"), 1) << "zone B hears ball B go, once";
+  EXPECT_EQ(logB->First("trigger-exit")->other, "Ball B");
+}
+
 TEST_F(PhysicsCollision, MaterialsCombineByTheAverage) {
   struct Case {
     const char* reason;
