@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/QualitySettings.h"
@@ -63,5 +64,6 @@ void GameSettings::Apply() const {
   }
   if (MainCar_MobileButtons* touch = MainCar_MobileButtons::Instance()) touch->tiltCalibration = tiltCalibration;
   QualitySettings::SetLevel(quality);
-  // seam: the audio mixer's master and music groups take soundVolume and musicVolume once the game has them.
+  AudioListener::volume = soundVolume;
+  // seam: musicVolume goes to the music's mixer group once the game plays music (it has none yet).
 }

@@ -5,6 +5,8 @@
 
 namespace platform {
 
+float AudioListener::volume = 1.0f;
+
 void AudioListener::OnEnable() {
   if (!module_) module_ = &world().Module<AudioModule>();
   module_->AddListener(*this);

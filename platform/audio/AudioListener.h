@@ -15,6 +15,9 @@ class AudioListener final : public Component {
   AudioListener(const AudioListener& other) : Component(other) {}
   AudioListener& operator=(const AudioListener&) = delete;
 
+  /// Gain of the whole mix in [0, 1] (the player's sound volume), for every world.
+  static float volume;
+
   /// Becomes the listener the mix is heard from.
   void OnEnable() override;
   /// Hands the listener back to the one enabled before it (or the origin).

@@ -611,6 +611,8 @@ void AudioModule::UpdateListener(float dt) {
   // Doppler goes into each source's relative velocity, so the listener itself stands still.
   alListener3f(AL_VELOCITY, 0.0f, 0.0f, 0.0f);
   alListenerfv(AL_ORIENTATION, orientation);
+  const float v = AudioListener::volume;
+  alListenerf(AL_GAIN, v >= 0.0f ? std::min(v, 1.0f) : 0.0f);  // NaN and below zero are silence
 }
 
 void AudioModule::UpdateSource(AudioSource& s, float dt) {

@@ -1,3 +1,4 @@
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerEventData.h"
@@ -79,6 +80,14 @@ TEST_F(LaunchMenuTest, SettingsOpenCloseAndPersist) {
   Click("Menu Canvas/Settings Page/Settings Panel/Settings Close");
   EXPECT_FALSE(menu->settingsPage->isOpen());
   EXPECT_EQ(GameSettings::Load().steeringMethod, 1) << "read back on the next start";
+}
+
+TEST(GameSettingsTest, SoundVolumeSetsTheWholeMix) {
+  GameSettings s;
+  s.soundVolume = 0.25f;
+  s.Apply();
+  EXPECT_FLOAT_EQ(AudioListener::volume, 0.25f);
+  AudioListener::volume = 1.0f;
 }
 
 TEST(GameSettingsTest, StoredValuesOutOfRangeReadAsDefaultsWithAWarning) {

@@ -4,6 +4,7 @@
 
 #include "LoopbackRig.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMixerGroup.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipSynth.h"
@@ -54,6 +55,7 @@ TEST(AudioSourceMixer, GroupVolumesScaleTheOutput) {
     float parentVolume;
     bool parentMuted;
     float expectRatio;
+    float mixVolume = 1.0f;  // AudioListener::volume, the player's sound volume
   };
   const Case cases[] = {
       {"group at half", 1.0f, 0.5f, 1.0f, false, 0.5f},
@@ -62,6 +64,8 @@ TEST(AudioSourceMixer, GroupVolumesScaleTheOutput) {
       {"a silent master silences its children", 1.0f, 1.0f, 0.0f, false, 0.0f},
       {"a muted master silences its children", 1.0f, 1.0f, 1.0f, true, 0.0f},
       {"group volume above 1 is held at 1", 1.0f, 3.0f, 1.0f, false, 1.0f},
+      {"the whole mix at half scales every group", 1.0f, 0.5f, 1.0f, false, 0.25f, 0.5f},
+      {"a mix volume out of range is held to [0, 1]", 1.0f, 1.0f, 1.0f, false, 0.0f, -2.0f},
   };
   const float reference = Loudness([](AudioSource&) {});
   ASSERT_GT(reference, 0.1f);
@@ -72,10 +76,12 @@ TEST(AudioSourceMixer, GroupVolumesScaleTheOutput) {
     master->mute = c.parentMuted;
     auto engine = AudioMixerGroup::Create("Engine", master);
     engine->volume = c.groupVolume;
+    AudioListener::volume = c.mixVolume;
     const float rms = Loudness([&](AudioSource& s) {
       s.volume = c.sourceVolume;
       s.outputGroup = engine;
     });
+    AudioListener::volume = 1.0f;
     EXPECT_NEAR(rms / reference, c.expectRatio, 0.02f);
   }
 }
