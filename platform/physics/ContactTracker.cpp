@@ -146,18 +146,19 @@ void ContactTracker::Forget(Collider& collider) {
   // Removals nested in the exit callbacks below stack their pairs after this call's and drop them
   // again, so this call's range stays put (a copy of the list would allocate at every light change).
   const size_t base = forgetting_.size();
+  // The other sides are held by reference: an exit callback may destroy one that is still to hear.
   std::erase_if(previous_, [&](const Pair& p) {
     if (p.a != s && p.b != s) return false;
-    forgetting_.push_back(p);
+    forgetting_.push_back({p.trigger, p.a == s ? p.cb : p.ca, &collider});
     return true;
   });
   const size_t end = forgetting_.size();
   for (size_t i = base; i < end; ++i) {
-    const Pair p = forgetting_[i];  // by value: a nested call may grow the list and move it
-    Collider* other = p.a == s ? p.cb : p.ca;
-    if (!other->physics_) continue;
-    lateExits_.push_back({p.trigger, &collider, other});
-    if (p.trigger)
+    const LateExit e = forgetting_[i];  // by value: a nested call may grow the list and move it
+    Collider* other = e.receiver.get();
+    if (!other || !other->physics_ || !e.other) continue;
+    lateExits_.push_back({e.trigger, &collider, other});
+    if (e.trigger)
       SendTrigger(Phase::Exit, *other, collider);
     else
       SendCollision(Phase::Exit, *other, collider, Vec3(0.0f), 0, 0, true);

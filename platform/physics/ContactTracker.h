@@ -74,7 +74,7 @@ class ContactTracker {
   std::vector<Event> events_;
   std::vector<LateExit> lateExits_;
   std::vector<LateExit> lateDelivering_;
-  std::vector<Pair> forgetting_;
+  std::vector<LateExit> forgetting_;  // receiver: the pair's other side; other: the collider leaving
   Collision scratch_;
 };
 
