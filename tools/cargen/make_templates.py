@@ -334,7 +334,6 @@ def traffic_template(kind, p, mass, power, limit):
     g = p["groundY"]
     bottom = g + p["rideHeight"]
     size = [round(p["width"] - 0.04, 3), round(p["height"] - p["rideHeight"] - 0.15, 3), round(p["length"] - 0.05, 3)]
-    front_z = wl["FR"][1]
     lamps = lamp_objects(car, p)
     glow = {c["name"]: c for c in lamps["children"]}
     hy = p["groundY"] + p["headLamp"][1]
@@ -351,8 +350,10 @@ def traffic_template(kind, p, mass, power, limit):
             obj("BreakLight", active=False, children=[glow["Glow_Brake"]]),
             obj("LightLeft", active=False, children=[glow["Glow_IndicatorL"]]),
             obj("LightRight", active=False, children=[glow["Glow_IndicatorR"]]),
-            obj("RayC1", [-0.6, 0.5, round(front_z + 0.6, 3)]),
-            obj("RayC2", [0.6, 0.5, round(front_z + 0.6, 3)]),
+            # The forward rays start at the front bumper: from the front axle, a bus's 3 m overhang was
+            # blind and it ran into the queue at red lights.
+            obj("RayC1", [-0.6, 0.5, round(p["length"] / 2 - 0.1, 3)]),
+            obj("RayC2", [0.6, 0.5, round(p["length"] / 2 - 0.1, 3)]),
             obj("Head Lights", [0, round(hy, 3), round(p["length"] / 2, 3)]),
         ],
         "_traffic": {"carPower": power, "limitSpeed": limit}}
