@@ -151,12 +151,12 @@ int WriteCameraShots(World& world, RenderModule& render, const std::string& dir)
     }
   };
   // A player starts driving once the scene's loading overlay is gone, not under it.
-  for (int i = 0; i < 600; ++i) {
-    const auto* loading = world.FindObjectOfType<LoadingGameScene>();
-    const GameObject* overlay = loading ? loading->loadwind.get() : nullptr;
-    if (!overlay || !overlay->activeInHierarchy()) break;
-    drive(1, 0.0f);
-  }
+  if (const auto* loading = world.FindObjectOfType<LoadingGameScene>())
+    for (int i = 0; i < 600; ++i) {
+      const GameObject* overlay = loading->loadwind.get();
+      if (!overlay || !overlay->activeInHierarchy()) break;
+      drive(1, 0.0f);
+    }
   drive(180, 0.6f);
   using Mode = MainCar_Camera::CameraMode;
   const std::pair<Mode, const char*> views[] = {{Mode::TPS, "TPS"},

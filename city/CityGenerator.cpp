@@ -363,9 +363,8 @@ class Builder {
     auto* r = g->AddComponent<MeshRenderer>();
     r->SetSharedMaterial(Surface("Grass"));
     r->castShadows = false;
-    // Two triangles with the old box's top (0.5 above the centre), not a box: every wheel ray in the
-    // city reaches this far, and Bullet's exact ray against a box is a GJK cast, against triangles a
-    // plain hit test.
+    // Two triangles 2 cm under the roads rather than a box: every wheel ray in the city reaches this
+    // far, and Bullet's exact ray against a box is a GJK cast, against triangles a plain hit test.
     auto* c = g->AddComponent<MeshCollider>();
     c->SetMesh({Vec3(-0.5f, 0.5f, -0.5f), Vec3(0.5f, 0.5f, -0.5f), Vec3(0.5f, 0.5f, 0.5f), Vec3(-0.5f, 0.5f, 0.5f)},
                {0, 2, 1, 0, 3, 2});
