@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/Resources.h"
+#include "platform/assets/ValueCodec.h"
+#include "platform/assets/ValueType.h"
 #include "platform/core/Log.h"
 
 using platform::Error;
@@ -11,17 +13,16 @@ using platform::Result;
 
 namespace {
 
+// Through the asset codec, which refuses numbers its field cannot hold (a plain get<int>() of 1e51 is
+// undefined behaviour).
 template <class T>
 bool Read(const nlohmann::json& j, const char* key, T& field, std::string& error) {
   auto it = j.find(key);
   if (it == j.end()) return true;
-  try {
-    field = it->get<T>();
-    return true;
-  } catch (const nlohmann::json::exception&) {
-    error = std::string("field \"") + key + "\" has the wrong type";
-    return false;
-  }
+  platform::ReadContext ctx;
+  if (platform::ValueCodec::Read(platform::ValueTypeOf<T>(), *it, &field, ctx)) return true;
+  error = std::string("field \"") + key + "\": " + ctx.error;
+  return false;
 }
 
 }  // namespace

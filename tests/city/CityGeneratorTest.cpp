@@ -216,6 +216,8 @@ TEST(CityLayoutLoad, BadFilesAreRefusedByFieldAndLeaveTheLayoutAlone) {
       {"missing file", nullptr, "cannot be opened"},
       {"not JSON", "{ blocks", "not valid JSON"},
       {"wrong type", R"({"blocksX": "six"})", "blocksX"},
+      {"a count no int holds", R"({"blocksZ": 1111111111111111111111111111111111111111111111111116})", "blocksZ"},
+      {"a size no float holds", R"({"blockPitch": 1e300})", "blockPitch"},
       {"lanes outside the road", R"({"laneOffset": 9})", "laneOffset"},
       {"no room for blocks", R"({"blockPitch": 20})", "blockPitch"},
       {"negative share", R"({"parkShare": -1})", "parkShare"},
